@@ -37,29 +37,32 @@ inline float softClipAboveKnee(float v, float knee)
 }
 
 // The sections' saturator in four lanes: sign(v) (|v| where |v| <= knee, else
-// knee + P(min(|v| - knee, 3.2825))), with P's division done by an approximate
-// reciprocal refined by one Newton step. `knee` must be at least 0. Any
-// thread.
+// knee + P(min(|v| - knee, 3.2825))). `knee` must be at least 0. Any thread.
 //
-// Written as min(|v|, knee) + P(excess) with the excess held at 0 below the
-// knee (P(0) = 0), P(x) as (x (27 + x^2) / 9) / (x^2 + 3), and the Newton step
-// r (2 - d r) multiplied into the numerator's product: this keeps the chain
-// from v to the result short (the filter runs three of these in series per
-// frame).
+// The filter runs three of these in series per frame, so their latency sets
+// its speed. While every lane lies within the knee (the common case of a
+// moderate signal) the value passes unchanged through a branch that the
+// processor predicts well (a signal enters and leaves saturation a few times
+// per cycle of its waveform at most), and the curve is computed only when a
+// lane exceeds the knee; a NaN lane takes that path too, which holds it at
+// the knee. The curve is written as min(|v|, knee) + P(excess) with the
+// excess held at 0 below the knee (P(0) = 0), and P(x) as (x (27 + x^2) / 9)
+// / (x^2 + 3) with an exact division, so that the result does not depend on
+// the processor's reciprocal approximation.
 inline __m128 saturate4(__m128 v, __m128 knee)
 {
     const __m128 signBit = _mm_set1_ps(-0.0f);
     const __m128 magnitude = _mm_andnot_ps(signBit, v);
+    if (_mm_movemask_ps(_mm_cmpnle_ps(magnitude, knee)) == 0)
+        return v;
     const __m128 excess = _mm_min_ps(_mm_max_ps(_mm_sub_ps(magnitude, knee), _mm_setzero_ps()),
                                      _mm_set1_ps(kSaturatorExcessLimit));
     const __m128 x2 = _mm_mul_ps(excess, excess);
     const __m128 numerator = _mm_mul_ps(_mm_mul_ps(excess, _mm_set1_ps(1.0f / kPadeDenominator)),
                                         _mm_add_ps(_mm_set1_ps(kPadeNumerator), x2));
     const __m128 denominator = _mm_add_ps(x2, _mm_set1_ps(kPadeNumerator / kPadeDenominator));
-    const __m128 reciprocal = _mm_rcp_ps(denominator);
-    const __m128 refinement = _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(denominator, reciprocal));
-    const __m128 result = _mm_add_ps(_mm_min_ps(magnitude, knee),
-                                     _mm_mul_ps(_mm_mul_ps(numerator, reciprocal), refinement));
+    const __m128 result =
+        _mm_add_ps(_mm_min_ps(magnitude, knee), _mm_div_ps(numerator, denominator));
     return _mm_or_ps(result, _mm_and_ps(signBit, v));
 }
 
