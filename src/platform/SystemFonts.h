@@ -1,6 +1,8 @@
 #pragma once
-// System fonts: finds the file behind a font name through fontconfig.
-// Not on a real-time thread; not while another thread calls in here.
+// System fonts: finds the file behind a font name among the fonts the system
+// has installed (fontconfig's on Linux; the fonts folder and the fonts the
+// registry lists on Windows). Not on a real-time thread; not while another
+// thread calls in here.
 
 #include <string>
 
@@ -14,8 +16,8 @@ namespace platform {
 // nothing is not replaced by a look-alike.
 bool findSystemFontFile(const char* name, std::string& path);
 
-// Forgets the loaded font configuration; the next call loads it again.
-// For tests.
+// Forgets the loaded font configuration; the next call loads it again
+// (Windows keeps none between calls). For tests.
 void resetSystemFonts();
 
 } // namespace platform

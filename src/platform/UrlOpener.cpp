@@ -22,21 +22,6 @@ std::vector<pid_t>& pendingOpeners()
     return pids;
 }
 
-bool fitAddress(const char* url)
-{
-    if (url == nullptr || url[0] == '\0' || url[0] == '-')
-        return false;
-    const size_t length = std::strlen(url);
-    if (length > size_t(kMaxUrlLength))
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (c <= ' ' || c == 0x7f)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int reapUrlOpeners(bool wait)
@@ -59,7 +44,7 @@ int reapUrlOpeners(bool wait)
 bool openUrlWith(const char* program, const char* url)
 {
     reapUrlOpeners(false);
-    if (!fitAddress(url)) {
+    if (!isOpenableUrl(url)) {
         debugOutput("openUrl: address refused\n");
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
-// Opens a web address in the user's browser through the desktop's opener
-// program ("xdg-open"), started directly (posix_spawn), never through a shell.
+// Opens a web address in the user's browser: on Linux through the desktop's
+// opener program ("xdg-open"), started directly (posix_spawn), never through a
+// shell; on Windows through the shell's handler for the address
+// (ShellExecuteEx, allowed to finish on a thread of the shell's own).
 //
 // GUI thread only.
 
@@ -17,8 +19,12 @@ bool openUrl(const char* url);
 
 inline constexpr int kMaxUrlLength = 4096;
 
-// The same with another program (searched in PATH); tests use it.
+// The same with another program (searched in PATH), started with the
+// address as its one argument; tests use it.
 bool openUrlWith(const char* program, const char* url);
+
+// The address may be handed to an opener (see openUrl for what is refused).
+bool isOpenableUrl(const char* url);
 
 // Waits for every opener started so far (tests; the editor's close).
 // Returns how many were reaped.
