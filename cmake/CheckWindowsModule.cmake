@@ -37,7 +37,7 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "VSTPluginMain and main are at different addresses [${addresses}]")
 endif()
 set(allowed kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll oleaut32.dll
-            advapi32.dll msvcrt.dll shlwapi.dll comdlg32.dll)
+            advapi32.dll msvcrt.dll shlwapi.dll comdlg32.dll secur32.dll)
 foreach(dll ${dlls})
   if(NOT dll IN_LIST allowed AND NOT dll MATCHES "^api-ms-win-")
     message(FATAL_ERROR "${MODULE} imports ${dll}, which is not part of Windows")

@@ -1,6 +1,6 @@
 #pragma once
-// Where the editor gets its window from: the X11 child window of the host's
-// window, or, in tests, a window of the test's choice.
+// Where the editor gets its window from: the platform's child window of the
+// host's window (X11 on Linux), or, in tests, a window of the test's choice.
 //
 // GUI thread only; process-wide (tests set it and reset it).
 
@@ -16,5 +16,8 @@ using AM_EditorWindowOpener = std::unique_ptr<platform::EditorWindow> (*)(uintpt
 // made).
 std::unique_ptr<platform::EditorWindow> AM_openEditorWindow(uintptr_t parent, int width,
                                                             int height);
-// Sets the opener (null: the X11 child window again).
+// Sets the opener (null: the platform's child window again).
 void AM_setEditorWindowOpener(AM_EditorWindowOpener opener);
+// The platform has child windows for the editor: without them the plug-in
+// module registers no editor, and hosts show their own view.
+bool AM_platformHasEditorWindows();

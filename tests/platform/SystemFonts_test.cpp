@@ -12,7 +12,8 @@ bool endsWith(const std::string& text, const std::string& tail)
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The build needs the Bitstream Vera package, so its faces are installed.
+// The build needs the Bitstream Vera package, so its faces are installed
+// (under Wine too: Wine lists the machine's fonts in the registry).
 TEST(SystemFonts, FindsInstalledFontsByFileOrFamily)
 {
     struct Case {

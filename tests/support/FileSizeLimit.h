@@ -2,6 +2,32 @@
 // Limits the size of files this process may write for the lifetime of the
 // object: a write past the limit fails (EFBIG) instead of raising SIGXFSZ.
 // Restores the previous limit and signal disposition.
+//
+// Windows has no such limit: there the object fails the test that makes it,
+// and such tests are left out of the Windows run (KK_CROSS_SKIPPED_TESTS in
+// cmake/Windows.cmake).
+
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace testsupport {
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t)
+    {
+        ADD_FAILURE() << "no file size limit on Windows: leave this test out of the Windows run";
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+
+} // namespace testsupport
+
+#else
 
 #include <csignal>
 #include <sys/resource.h>
@@ -32,3 +58,5 @@ private:
 };
 
 } // namespace testsupport
+
+#endif

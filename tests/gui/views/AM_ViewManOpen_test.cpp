@@ -126,7 +126,9 @@ TEST_F(OpenTest, ThemeFoldersWithThePluginsScriptBecomeScriptRecords)
     std::set<uint32_t> alternatives;
     for (const AM_ScriptRecord& record : scripts) {
         alternatives.insert(record.alternative);
-        EXPECT_EQ(record.path, (themes / record.name / "Scripts" / "TestSynth.txt").string());
+        // Either separator stands between names on Windows.
+        EXPECT_EQ(std::filesystem::path(record.path).generic_string(),
+                  (themes / record.name / "Scripts" / "TestSynth.txt").generic_string());
         EXPECT_EQ(record.flags, record.name == "Dark" ? 1u : 0u) << record.name;
     }
     EXPECT_EQ(alternatives, (std::set<uint32_t>{1, 2}));

@@ -3,6 +3,7 @@
 #include "platform/win32/Win32Text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,4 +49,10 @@ extern "C" int setenv(const char* name, const char* value, int overwrite)
 extern "C" int unsetenv(const char* name)
 {
     return name != nullptr && _putenv_s(name, "") == 0 ? 0 : -1;
+}
+
+extern "C" int symlink(const char*, const char*)
+{
+    errno = ENOSYS;
+    return -1;
 }
