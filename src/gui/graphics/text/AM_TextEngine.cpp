@@ -2,6 +2,7 @@
 
 #include "foundation/AM_STD.h"
 #include "gui/graphics/text/AM_FontSettings.h"
+#include "platform/NarrowPath.h"
 #include "platform/SystemFonts.h"
 #include "platform/Trace.h"
 
@@ -116,7 +117,8 @@ struct AM_TextEngine::Impl {
             return true;
         settingValid = false;
         engine.flip_y(true);
-        if (!engine.load_font(path.c_str(), 0, rendering))
+        // FreeType opens the file by a narrow name of its own.
+        if (!engine.load_font(platform::narrowFilePath(path).c_str(), 0, rendering))
             return false;
         engine.hinting(hinting);
         engine.height(size);
@@ -163,7 +165,8 @@ struct AM_TextEngine::Impl {
             const char* name = style.fontFileName != nullptr ? style.fontFileName : "";
             std::string systemPath;
             if (name[0] == kSystemFontMark && platform::findSystemFontFile(name + 1, systemPath) &&
-                engine.load_font(systemPath.c_str(), 0, renderingOf(style.glyphMode)))
+                engine.load_font(platform::narrowFilePath(systemPath).c_str(), 0,
+                                 renderingOf(style.glyphMode)))
                 AM_FontSettings::resolve(use, systemPath);
             else
                 AM_FontSettings::resolve(use, AM_FontSettings::folder() +

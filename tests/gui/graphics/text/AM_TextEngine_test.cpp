@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,29 @@ TEST_F(TextEngine, MissingFontMeasuresZeroAndDrawsNothing)
     EXPECT_EQ(canvas.inkBounds().x1, -1);
     EXPECT_EQ(trace.standardOutput(), "No load font, arrrgh!\n");
     EXPECT_TRUE(trace.contains("Fontpath: " + empty.path() + "/Vera.ttf\n"));
+}
+
+// Data folders lie wherever users put plug-ins, under names in any script
+// (on Windows beyond the code page of the narrow file calls, too).
+TEST_F(TextEngine, FontFoldersNamedInAnyScriptAreRead)
+{
+    std::ifstream vera(KK_VERA_TTF, std::ios::binary);
+    const std::string face((std::istreambuf_iterator<char>(vera)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(face.empty());
+    testsupport::TempDir dir;
+    for (const char* folder : {"Schrift \xC3\x84", "\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82 "
+                                                    "\xE2\x9C\x93 \xE5\xAD\x97"}) {
+        SCOPED_TRACE(folder);
+        dir.writeFile(std::string(folder) + "/Vera.ttf", face);
+        AM_FontSettings::reset();
+        AM_FontSettings::setFolder((dir.file(folder) + "/").c_str());
+        AM_FontSettings::setSize(12);
+        AM_TextEngine fresh;
+        EXPECT_GT(fresh.textWidth("Text", style), 0.0f);
+        Canvas canvas(40, 20);
+        fresh.drawLine(canvas.buffer, canvas.whole(), kBlack, "Text", 2, 15, 12, style);
+        EXPECT_NE(canvas.inkBounds().x1, -1);
+    }
 }
 
 TEST_F(TextEngine, SystemFontNamesResolveOrFallBackToTheDefaultFace)
