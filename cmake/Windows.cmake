@@ -56,7 +56,6 @@ set(KK_PLATFORM_TEST_EXCLUDES
 #   UTF-8 on the disk, refuses the lone surrogates such bytes become); a
 #   backslash is part of a Linux name and a separator on Windows;
 # - a test helper that counts descriptors in /proc;
-# - the plug-in's editor flag (the Windows DLL has no editor window yet);
 # - the step table's recomputation, which holds the C library's sin and exp
 #   to the Linux bits (the table itself is a constant of the source);
 # - a save that fails as on a full disk, which takes a file size limit
@@ -66,7 +65,6 @@ set(KK_CROSS_SKIPPED_TESTS
   LibraryTest.TagsThatCannotBeKeptAreRefusedAndNotShown
   PresetSelectorTest.ATagThatCannotBeKeptIsRefusedOnTheInfoLine
   FileTest.FilesLeftOpenAreClosed
-  PluginModuleTest.AnnouncesItselfToTheHost
   BandLimitedStep.TheProgramsTableIsTheDesignBitForBit
   ScriptTest.SavingKeepsTheOldScriptWhenTheNewOneCannotBeWrittenAndSaysSo
   PresetSaverEditorTest.ADropThatBringsInNoPresetIsToldInTheNotice)
