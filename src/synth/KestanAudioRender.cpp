@@ -8,6 +8,7 @@
 
 #include "engine/module/AM_VoiceBatch.h"
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/FilterPair.h"
 #include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/VoiceControlLaws.h"
@@ -47,9 +48,9 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// Lane groups of up to this many voices run each voice's one-voice filter
-// kernel; larger ones the voice lanes.
-constexpr int32_t kFewVoices = 2;
+// A lane group of two voices runs the two-voice filter stage; larger ones
+// the voice lanes.
+constexpr int32_t kPairVoices = 2;
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
 
@@ -374,18 +375,18 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
     renderFromFilter(v, g.work, length, left, right);
 }
 
-// A lane group's filter stage for a few voices: each voice's one-voice
-// kernel with its high-pass in the frame loop (in voice lanes most lanes
-// would idle, and the lanes' preparation costs more than they save).
-void filterEachVoice(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
-                     FilterInput* filters)
+// A lane group's filter stage for two voices: each voice's sections in
+// lanes of their own, the two voices side by side, each with its high-pass
+// in the frame loop.
+void filterPair(KestanGlobalRecord& g, const uint32_t* members, FilterInput* filters)
 {
-    for (int32_t m = 0; m < size; ++m) {
+    synthdsp::FilterPairVoice voices[kPairVoices];
+    for (int32_t m = 0; m < kPairVoices; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         filters[m].buffers.highpass = &v.highpass;
-        synthdsp::processFilterStage(v.filter, filters[m].block, filters[m].rows, filters[m].frames,
-                                     filters[m].buffers);
+        voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
+    synthdsp::processFilterPair(voices, filters[0].frames);
 }
 
 // A lane group's filter stage in voice lanes: the high-passes side by side,
@@ -579,8 +580,8 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                 renderAfterOscillators(g, v, inputsFromJob(job), ctx, job.start, job.length,
                                        {lane.work, lane.osc1, lane.osc2, lane.sub});
         }
-        if (size <= kFewVoices)
-            filterEachVoice(g, members, size, filters);
+        if (size == kPairVoices)
+            filterPair(g, members, filters);
         else
             filterInLanes(g, members, size, filters);
         // Back to the host rate two voices at a time (a filtered voice's

@@ -65,6 +65,13 @@ inline FrameControl frameControl(const FilterBlock& b, const PitchTable& table, 
             1.0f + (1.0f - rolloff * rolloff) * b.extraGain};
 }
 
+// stepPitch and frameControl (with the process-wide pitch table) out of
+// line, for kernels compiled with other code generation: such a file must
+// not instantiate this header's inline functions, whose copy could stand in
+// for the baseline one. Any thread.
+float stepPitchOf(const FilterBlock& b, const FilterRows& rows, int32_t step);
+FrameControl frameControlOf(const FilterBlock& b, float pitch);
+
 // The three feedback biquads for the length of a block, copied into locals
 // (the frame loop writes the work buffer through a float pointer, which
 // would otherwise make the compiler reload every coefficient per frame).

@@ -9,12 +9,10 @@
 // (FilterLowHighPass.cpp, FilterFrame.h, Saturation.h) in their order and
 // with the same instructions' semantics (min and max with the operand order
 // of the one-voice code), so a lane's results are the voice's, bit for bit.
-// The V type provides: T, W (lanes), set1, zero, load (unaligned), store,
-// add, sub, mul, div, min, max (the instructions' semantics: min(a, b) =
-// a < b ? a : b, max(a, b) = a > b ? a : b), andnot (~a & b), band, bor,
-// cmpnle (not a <= b, true for NaN), any (a mask with a lane set) and
-// select (mask ? a : b).
+// The V type provides what FilterLaneOps.h lists, and load (unaligned),
+// store and select (mask ? a : b).
 
+#include "synth/dsp/FilterLaneOps.h"
 #include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
@@ -36,44 +34,6 @@ constexpr float kFeedbackLeak = 0.99999f;
 constexpr float kFeedbackDrive = 1.5f;
 constexpr float kFeedbackKnee = 0.5f;
 constexpr float kFeedbackTrim = 0.6666667f;
-constexpr float kPadeNumerator = 27.0f;
-constexpr float kPadeDenominator = 9.0f;
-constexpr float kSaturatorExcessLimit = 3.2825f;
-
-template <class V> struct Ops {
-    using T = typename V::T;
-
-    // softClipAboveKnee: sign(v) (min(|v|, knee) + P(max(|v| - knee, 0))).
-    static T softClip(T v, T knee)
-    {
-        const T sign = V::set1(-0.0f);
-        const T magnitude = V::andnot(sign, v);
-        const T excess = V::max(V::zero(), V::sub(magnitude, knee));
-        const T x2 = V::mul(excess, excess);
-        const T pade =
-            V::div(V::mul(excess, V::add(V::set1(kPadeNumerator), x2)),
-                   V::add(V::set1(kPadeNumerator), V::mul(V::set1(kPadeDenominator), x2)));
-        const T r = V::add(V::min(knee, magnitude), pade);
-        return V::bor(V::andnot(sign, r), V::band(sign, v));
-    }
-
-    // saturate4, lane by lane.
-    static T saturate(T v, T knee)
-    {
-        const T sign = V::set1(-0.0f);
-        const T magnitude = V::andnot(sign, v);
-        if (!V::any(V::cmpnle(magnitude, knee)))
-            return v;
-        const T excess =
-            V::min(V::max(V::sub(magnitude, knee), V::zero()), V::set1(kSaturatorExcessLimit));
-        const T x2 = V::mul(excess, excess);
-        const T numerator = V::mul(V::mul(excess, V::set1(1.0f / kPadeDenominator)),
-                                   V::add(V::set1(kPadeNumerator), x2));
-        const T denominator = V::add(x2, V::set1(kPadeNumerator / kPadeDenominator));
-        const T result = V::add(V::min(magnitude, knee), V::div(numerator, denominator));
-        return V::bor(result, V::band(sign, v));
-    }
-};
 
 template <class V, int32_t Poles, bool Boosted, bool Feedback>
 void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLaneRows& rows,

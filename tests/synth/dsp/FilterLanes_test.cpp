@@ -1,11 +1,13 @@
-// The filter stage in voice lanes against the one-voice kernel: random
-// settings of every kind the lanes take (pole counts, the resonance boost,
-// feedback, ring modulator, filter FM, mix spread, knees), random inputs,
-// groups of 1 to 8 voices with the voices' settings apart, over several
-// blocks; both widths (SSE2 always, AVX2 where the processor has it). The
-// output frames and every state must match bit for bit.
+// The filter stage in voice lanes and in pairs of voices against the
+// one-voice kernel: random settings of every kind the lanes take (pole
+// counts, the resonance boost, feedback, ring modulator, filter FM, mix
+// spread, knees), random inputs, groups of 1 to 8 voices or a pair with the
+// voices' settings apart, over several blocks; both widths (SSE2 always,
+// AVX2 where the processor has it). The output frames and every state must
+// match bit for bit.
 
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/FilterPair.h"
 
 #include "synth/dsp/BiquadDesign.h"
 #include "synth/dsp/PitchTable.h"
@@ -36,6 +38,7 @@ struct Voice {
     std::array<float, kSteps> key{}, fm1{}, fm2{}, crossMod{};
     std::vector<float> mix, osc1, osc2, sub, pink;
     FilterState one{}, laned{};
+    synthdsp::StateVariableHighpass highpassOne{}, highpassLaned{}; // the pair's
     alignas(16) float workOne[2 * kFrames];
     alignas(16) float workLaned[2 * kFrames];
 };
@@ -192,6 +195,81 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
                 if (HasFatalFailure())
                     return;
             }
+        }
+    }
+}
+
+// A pair's voices with their high-passes in the frame loop: each gliding or
+// holding its tuning (one voice of a pair may glide while the other holds),
+// a reset now and then, the noise of each voice its own.
+void runPairCase(uint32_t seed, bool wide)
+{
+    std::mt19937 rng(seed);
+    const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
+    const bool boosted = (seed & 1) != 0;
+    const bool feedback = (seed & 2) != 0;
+    const float level = (seed & 4) != 0 ? 4.0f : 0.3f;
+    std::vector<Voice> voices(2);
+    for (Voice& v : voices) {
+        v.settings = randomSettings(rng, poles, boosted, feedback);
+        v.block = synthdsp::makeFilterBlock(v.settings, kPeriod);
+        ASSERT_TRUE(synthdsp::filterRunsInLanes(v.block));
+        ASSERT_EQ(synthdsp::filterLaneKey(v.block), synthdsp::filterLaneKey(voices[0].block));
+    }
+    for (int32_t block = 0; block < 4; ++block) {
+        synthdsp::FilterPairVoice pair[2];
+        for (size_t i = 0; i < voices.size(); ++i) {
+            Voice& v = voices[i];
+            fill(rng, v, level);
+            if (std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0)
+                v.crossMod.fill(0.0f);
+            if (feedback) {
+                rampFeedback(v.one, block == 0);
+                rampFeedback(v.laned, block == 0);
+            }
+            const auto tuning = synthdsp::stateVariableHighpassTuning(
+                std::uniform_real_distribution<double>(0.0, 150.0)(rng),
+                std::uniform_real_distribution<double>(0.0, 10.0)(rng), kPeriod / 4.0);
+            // Block 0 resets; afterwards a voice holds (a glide toward the
+            // tuning it has) or glides toward a new one.
+            const bool holds = block > 0 && std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0;
+            for (auto* f : {&v.highpassOne, &v.highpassLaned}) {
+                const synthdsp::HighpassTuning target =
+                    holds ? synthdsp::HighpassTuning{f->tuning[0], f->tuning[1]} : tuning;
+                synthdsp::stateVariableHighpassRamp(*f, target, 1.0 / kFrames, block == 0);
+            }
+            const synthdsp::FilterRows rows{v.key.data(), v.fm1.data(), v.fm2.data(),
+                                            v.crossMod.data()};
+            synthdsp::processFilterLPHP(v.one, v.block, rows, kFrames,
+                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
+                                         v.pink.data(), &v.highpassOne});
+            pair[i] = {&v.laned,
+                       &v.block,
+                       rows,
+                       {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data(),
+                        &v.highpassLaned}};
+        }
+        if (wide)
+            synthdsp::processFilterPairAvx2(pair, kFrames);
+        else
+            synthdsp::processFilterPairSse2(pair, kFrames);
+        for (const Voice& v : voices) {
+            expectSame(v, block);
+            EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
+        }
+    }
+}
+
+TEST(FilterLanes, EachVoiceOfAPairIsTheOneVoiceKernelBitForBit)
+{
+    for (bool wide : {false, true}) {
+        if (wide && !synthdsp::processorHasAvx2())
+            continue;
+        for (uint32_t seed = 0; seed < 48; ++seed) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << " seed " << seed);
+            runPairCase(seed, wide);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
