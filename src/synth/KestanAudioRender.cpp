@@ -7,8 +7,8 @@
 #include "synth/KestanVoiceRecord.h"
 
 #include "engine/module/AM_VoiceBatch.h"
+#include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
-#include "synth/dsp/FilterPair.h"
 #include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/VoiceControlLaws.h"
@@ -48,9 +48,10 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// A lane group of two voices runs the two-voice filter stage; larger ones
-// the voice lanes.
-constexpr int32_t kPairVoices = 2;
+// Lane groups of up to this many voices run the filter stage of a voice
+// group (each voice's sections in lanes of their own); larger ones the voice
+// lanes.
+constexpr int32_t kGroupVoices = synthdsp::kMaxFilterGroup;
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
 
@@ -375,18 +376,18 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
     renderFromFilter(v, g.work, length, left, right);
 }
 
-// A lane group's filter stage for two voices: each voice's sections in
-// lanes of their own, the two voices side by side, each with its high-pass
-// in the frame loop.
-void filterPair(KestanGlobalRecord& g, const uint32_t* members, FilterInput* filters)
+// A lane group's filter stage for a few voices: each voice's sections in
+// lanes of their own, the voices side by side, each with its high-pass in
+// the frame loop.
+void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters)
 {
-    synthdsp::FilterPairVoice voices[kPairVoices];
-    for (int32_t m = 0; m < kPairVoices; ++m) {
+    synthdsp::FilterGroupVoice voices[kGroupVoices];
+    for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         filters[m].buffers.highpass = &v.highpass;
         voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
-    synthdsp::processFilterPair(voices, filters[0].frames);
+    synthdsp::processFilterGroup(voices, size, filters[0].frames);
 }
 
 // A lane group's filter stage in voice lanes: the high-passes side by side,
@@ -580,8 +581,8 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                 renderAfterOscillators(g, v, inputsFromJob(job), ctx, job.start, job.length,
                                        {lane.work, lane.osc1, lane.osc2, lane.sub});
         }
-        if (size == kPairVoices)
-            filterPair(g, members, filters);
+        if (size <= kGroupVoices)
+            filterGroup(g, members, size, filters);
         else
             filterInLanes(g, members, size, filters);
         // Back to the host rate two voices at a time (a filtered voice's

@@ -29,7 +29,7 @@ template <class V> struct Ops {
     using T = typename V::T;
 
     // softClipAboveKnee: sign(v) (min(|v|, knee) + P(max(|v| - knee, 0))).
-    static T softClip(T v, T knee)
+    [[gnu::always_inline]] static T softClip(T v, T knee)
     {
         const T sign = V::set1(-0.0f);
         const T magnitude = V::andnot(sign, v);
@@ -43,7 +43,7 @@ template <class V> struct Ops {
     }
 
     // saturate4, lane by lane.
-    static T saturate(T v, T knee)
+    [[gnu::always_inline]] static T saturate(T v, T knee)
     {
         const T sign = V::set1(-0.0f);
         const T magnitude = V::andnot(sign, v);

@@ -1,13 +1,13 @@
-// The filter stage in voice lanes and in pairs of voices against the
-// one-voice kernel: random settings of every kind the lanes take (pole
-// counts, the resonance boost, feedback, ring modulator, filter FM, mix
-// spread, knees), random inputs, groups of 1 to 8 voices or a pair with the
-// voices' settings apart, over several blocks; both widths (SSE2 always,
+// The filter stage in voice lanes and in voice groups against the one-voice
+// kernel: random settings of every kind the lanes take (pole counts, the
+// resonance boost, feedback, ring modulator, filter FM, mix spread, knees),
+// random inputs, lanes of 1 to 8 voices or groups of 2 to 4 with the voices'
+// settings apart, over several blocks; both widths (SSE2 always,
 // AVX2 where the processor has it). The output frames and every state must
 // match bit for bit.
 
+#include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
-#include "synth/dsp/FilterPair.h"
 
 #include "synth/dsp/BiquadDesign.h"
 #include "synth/dsp/PitchTable.h"
@@ -199,17 +199,17 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
     }
 }
 
-// A pair's voices with their high-passes in the frame loop: each gliding or
-// holding its tuning (one voice of a pair may glide while the other holds),
-// a reset now and then, the noise of each voice its own.
-void runPairCase(uint32_t seed, bool wide)
+// A group's voices with their high-passes in the frame loop: each gliding
+// or holding its tuning (one voice of a group may glide while the others
+// hold), the noise of each voice its own.
+void runGroupCase(uint32_t seed, int32_t count, bool wide)
 {
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
     const bool feedback = (seed & 2) != 0;
     const float level = (seed & 4) != 0 ? 4.0f : 0.3f;
-    std::vector<Voice> voices(2);
+    std::vector<Voice> voices(static_cast<size_t>(count));
     for (Voice& v : voices) {
         v.settings = randomSettings(rng, poles, boosted, feedback);
         v.block = synthdsp::makeFilterBlock(v.settings, kPeriod);
@@ -217,7 +217,7 @@ void runPairCase(uint32_t seed, bool wide)
         ASSERT_EQ(synthdsp::filterLaneKey(v.block), synthdsp::filterLaneKey(voices[0].block));
     }
     for (int32_t block = 0; block < 4; ++block) {
-        synthdsp::FilterPairVoice pair[2];
+        synthdsp::FilterGroupVoice group[synthdsp::kMaxFilterGroup];
         for (size_t i = 0; i < voices.size(); ++i) {
             Voice& v = voices[i];
             fill(rng, v, level);
@@ -243,16 +243,16 @@ void runPairCase(uint32_t seed, bool wide)
             synthdsp::processFilterLPHP(v.one, v.block, rows, kFrames,
                                         {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
                                          v.pink.data(), &v.highpassOne});
-            pair[i] = {&v.laned,
-                       &v.block,
-                       rows,
-                       {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data(),
-                        &v.highpassLaned}};
+            group[i] = {&v.laned,
+                        &v.block,
+                        rows,
+                        {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data(),
+                         &v.highpassLaned}};
         }
         if (wide)
-            synthdsp::processFilterPairAvx2(pair, kFrames);
+            synthdsp::processFilterGroupAvx2(group, count, kFrames);
         else
-            synthdsp::processFilterPairSse2(pair, kFrames);
+            synthdsp::processFilterGroupSse2(group, count, kFrames);
         for (const Voice& v : voices) {
             expectSame(v, block);
             EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
@@ -260,16 +260,19 @@ void runPairCase(uint32_t seed, bool wide)
     }
 }
 
-TEST(FilterLanes, EachVoiceOfAPairIsTheOneVoiceKernelBitForBit)
+TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
 {
     for (bool wide : {false, true}) {
         if (wide && !synthdsp::processorHasAvx2())
             continue;
-        for (uint32_t seed = 0; seed < 48; ++seed) {
-            SCOPED_TRACE(testing::Message() << "wide " << wide << " seed " << seed);
-            runPairCase(seed, wide);
-            if (HasFatalFailure())
-                return;
+        for (uint32_t seed = 0; seed < 32; ++seed) {
+            for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
+                SCOPED_TRACE(testing::Message()
+                             << "wide " << wide << " seed " << seed << " voices " << count);
+                runGroupCase(seed, count, wide);
+                if (HasFatalFailure())
+                    return;
+            }
         }
     }
 }
