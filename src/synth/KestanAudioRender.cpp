@@ -430,6 +430,57 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
     synthdsp::processFilterLanes(lanes, size, frames, {g.laneInput, g.laneControl, perFrameSteps});
 }
 
+// A lane group back to the host rate: four or three voices at a time in
+// AVX2 lanes where the processor has them, else two at a time, a voice left
+// over alone (a filtered voice's channels are equal, so the right one is the
+// left one).
+void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
+{
+    const bool wide = synthdsp::wideLanesInUse();
+    for (int32_t m = 0; m < size;) {
+        KestanVoiceRecord& first = *g.waiting[members[m]];
+        const int32_t left = size - m;
+        const int32_t hostSamples = first.job.length * k_samplesPerUnit;
+        int32_t taken = 0;
+        if (wide && left >= 3) {
+            taken = std::min<int32_t>(left, enginedsp::kMaxQuadVoices);
+            float* out[enginedsp::kMaxQuadVoices];
+            const float* work[enginedsp::kMaxQuadVoices];
+            enginedsp::HalfBandState* a[enginedsp::kMaxQuadVoices];
+            enginedsp::HalfBandState* b[enginedsp::kMaxQuadVoices];
+            for (int32_t k = 0; k < taken; ++k) {
+                KestanVoiceRecord& v = *g.waiting[members[m + k]];
+                out[k] = v.job.output;
+                work[k] = g.lanes[m + k].work;
+                a[k] = &v.decimatorA;
+                b[k] = &v.decimatorB;
+            }
+            enginedsp::decimateHalfBandQuad(out, work, taken, hostSamples, a, b);
+        } else if (left >= 2) {
+            taken = 2;
+            KestanVoiceRecord& second = *g.waiting[members[m + 1]];
+            enginedsp::decimateHalfBandPair(first.job.output, second.job.output, g.lanes[m].work,
+                                            g.lanes[m + 1].work, g.work, hostSamples,
+                                            first.decimatorA, first.decimatorB, second.decimatorA,
+                                            second.decimatorB);
+        } else {
+            renderFromFilter(first, g.lanes[m].work, first.job.length, first.job.output,
+                             first.job.outputRight);
+            ++m;
+            continue;
+        }
+        for (int32_t k = 0; k < taken; ++k) {
+            KestanVoiceRecord& v = *g.waiting[members[m + k]];
+            for (int32_t i = 0; i < hostSamples; ++i) {
+                v.job.output[i] *= kOutputScale;
+                v.job.outputRight[i] = v.job.output[i];
+            }
+            v.resetFlag = 0;
+        }
+        m += taken;
+    }
+}
+
 // A voice taken for a batch: its inputs now, its output at the flush.
 void gatherVoice(const KestanAudio* self, KestanGlobalRecord& g, KestanVoiceRecord& v,
                  const AM_ChildRecord* record, const AM_ProcessContext* ctx, int32_t start,
@@ -585,30 +636,9 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
             filterGroup(g, members, size, filters);
         else
             filterInLanes(g, members, size, filters);
-        // Back to the host rate two voices at a time (a filtered voice's
-        // channels are equal, so the right one is the left one).
-        for (int32_t m = 0; m < size; m += 2) {
-            KestanVoiceRecord& v = *g.waiting[members[m]];
-            if (m + 1 == size) {
-                renderFromFilter(v, g.lanes[m].work, v.job.length, v.job.output, v.job.outputRight);
-            } else {
-                KestanVoiceRecord& w = *g.waiting[members[m + 1]];
-                const int32_t hostSamples = v.job.length * k_samplesPerUnit;
-                enginedsp::decimateHalfBandPair(
-                    v.job.output, w.job.output, g.lanes[m].work, g.lanes[m + 1].work, g.work,
-                    hostSamples, v.decimatorA, v.decimatorB, w.decimatorA, w.decimatorB);
-                for (KestanVoiceRecord* r : {&v, &w}) {
-                    for (int32_t k = 0; k < hostSamples; ++k) {
-                        r->job.output[k] *= kOutputScale;
-                        r->job.outputRight[k] = r->job.output[k];
-                    }
-                    r->resetFlag = 0;
-                }
-            }
+        decimateGroup(g, members, size);
+        for (int32_t m = 0; m < size; ++m)
             done[members[m]] = true;
-            if (m + 1 < size)
-                done[members[m + 1]] = true;
-        }
     }
     // The plot shows the voice that would have rendered last.
     storePlotCoefficients(*g.waiting[count - 1]);
