@@ -390,32 +390,32 @@ void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, F
     synthdsp::processFilterGroup(voices, size, filters[0].frames);
 }
 
-// A lane group's filter stage in voice lanes: the high-passes side by side,
-// each voice's prepared rows in its column, the kernel over all columns.
+// A lane group's filter stage in voice lanes: the stage's inputs through
+// the high-passes four voices at a time, each voice's controls in its
+// column, the kernel over all columns.
 void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                    const FilterInput* filters)
 {
     synthdsp::FilterLane lanes[synthdsp::kMaxFilterLanes];
-    synthdsp::StateVariableHighpass* highpasses[synthdsp::kMaxFilterLanes];
-    float* mixes[synthdsp::kMaxFilterLanes];
-    for (int32_t m = 0; m < size; ++m) {
-        highpasses[m] = &g.waiting[members[m]]->highpass;
-        mixes[m] = g.lanes[m].work;
-    }
+    synthdsp::FilterLaneSource sources[synthdsp::kMaxFilterLanes];
     const int32_t frames = filters[0].frames;
-    synthdsp::processHighpassLanes(highpasses, mixes, size, frames, kWorkStride);
     uint8_t perFrameSteps[k_controlRowSteps] = {};
-    for (int32_t m = 0; m < size; ++m)
+    for (int32_t m = 0; m < size; ++m) {
+        sources[m] = {&filters[m].block, filters[m].buffers};
+        sources[m].buffers.highpass = &g.waiting[members[m]]->highpass;
         synthdsp::markPerFrameSteps(filters[m].block, filters[m].rows, frames, perFrameSteps);
+    }
+    synthdsp::prepareLaneInputs(sources, size, frames, g.laneInput);
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         synthdsp::prepareFilterLane(v.filter, filters[m].block, filters[m].rows, frames,
-                                    filters[m].buffers, g.laneInput + m, g.laneControl + m,
-                                    perFrameSteps);
+                                    filters[m].buffers, g.laneControl + m, perFrameSteps);
         lanes[m] = {&v.filter, &filters[m].block, g.lanes[m].work};
     }
-    // Columns without a voice hold zeros: those written for voices before
-    // are cleared when the group shrinks; the others never were written.
+    // Columns without a voice hold finite values: those written for voices
+    // before are cleared when the group shrinks (the input row's columns up
+    // to the next multiple of four hold copies of a voice's); the others
+    // never were written.
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
     const int32_t written = std::clamp(g.laneColumnsWritten, 0, kColumns);
     for (int32_t row = 0; row < k_kestanMaxFrames; ++row) {
@@ -426,7 +426,6 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         }
     }
     g.laneColumnsWritten = size;
-    synthdsp::clipLaneInputs(g.laneInput, frames * kColumns);
     synthdsp::processFilterLanes(lanes, size, frames, {g.laneInput, g.laneControl, perFrameSteps});
 }
 

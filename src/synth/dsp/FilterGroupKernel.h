@@ -270,64 +270,6 @@ private:
     bool anyRamping_;
 };
 
-// What the ring modulator of a voice reads (ringModulator of the one-voice
-// kernel, whose first input is never the feedback here): first = a[n] (+
-// b[n]), second = c[n]; no ring modulator when gain is 0.
-struct RingInputs {
-    const float* a = nullptr;
-    const float* b = nullptr;
-    const float* c = nullptr;
-    float gain = 0.0f;
-
-    RingInputs() = default;
-    RingInputs(const FilterBlock& block, const FilterBuffers& in) : gain(block.ringModGain)
-    {
-        switch (block.ringModIn1) {
-        case kRingOsc1:
-            a = in.osc1;
-            break;
-        case kRingOsc2:
-            a = in.osc2;
-            break;
-        case kRingSub:
-            a = in.sub;
-            break;
-        case kRingOsc12:
-            a = in.osc1;
-            b = in.osc2;
-            break;
-        case kRingOsc1Sub:
-            a = in.osc1;
-            b = in.sub;
-            break;
-        default:
-            break;
-        }
-        switch (block.ringModIn2) {
-        case kRingOsc1:
-            c = in.osc1;
-            break;
-        case kRingOsc2:
-            c = in.osc2;
-            break;
-        case kRingSub:
-            c = in.sub;
-            break;
-        default:
-            break;
-        }
-    }
-
-    [[gnu::always_inline]] float value(int32_t n) const
-    {
-        float first = 0.0f;
-        if (a)
-            first = b ? a[n] + b[n] : a[n];
-        const float second = c ? c[n] : 0.0f;
-        return first * second * gain;
-    }
-};
-
 // A voice's control of one frame in its four lanes: damping (0.5 k + 1,
 // 0.5 k + 1, k, k), gain (1, 1, s, 1) and the cutoff coefficient.
 struct VoiceLanes {
@@ -386,10 +328,10 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
 
     // A voice without the ring modulator keeps its sum as it is (adding a
     // zero would turn -0 into +0).
-    RingInputs ring[NV];
+    lanekernel::RingInputs ring[NV];
     bool ringModulated = false;
     for (int32_t v = 0; v < NV; ++v) {
-        ring[v] = RingInputs(*voices[v].block, voices[v].buffers);
+        ring[v] = lanekernel::RingInputs(*voices[v].block, voices[v].buffers);
         ringModulated = ringModulated || ring[v].gain != 0.0f;
     }
     const __m128 ringLanes = _mm_cmpneq_ps(lanes(&FilterBlock::ringModGain), _mm_setzero_ps());

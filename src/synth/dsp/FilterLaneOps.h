@@ -1,7 +1,8 @@
 #pragma once
-// The saturating curves of the filter stage over a vector type V, for the
-// kernels that run several voices or sections side by side
-// (FilterLanesKernel.h, FilterPairKernel.h). Everything here lies in an
+// The saturating curves of the filter stage over a vector type V, and what
+// the ring modulator of a voice reads, for the kernels that run several
+// voices or sections side by side (FilterLanesKernel.h,
+// FilterGroupKernel.h). Everything here lies in an
 // unnamed namespace, so each file that includes it has its own copy: no
 // function compiled for AVX2 can stand in for one that a file compiled for
 // SSE2 uses.
@@ -12,7 +13,11 @@
 // one-voice results, bit for bit. The V type provides: T, set1, zero, add,
 // sub, mul, div, min, max (the instructions' semantics: min(a, b) = a < b ?
 // a : b, max(a, b) = a > b ? a : b), andnot (~a & b), band, bor, cmpnle (not
-// a <= b, true for NaN) and any (a mask with a lane set).
+// a <= b, true for NaN) and any (a mask with a lane set). Of FilterFrame.h
+// only the declarations and constants are used here: its inline functions
+// must keep one compiled form.
+
+#include "synth/dsp/FilterFrame.h"
 
 #include <cstdint>
 
@@ -57,6 +62,64 @@ template <class V> struct Ops {
         const T denominator = V::add(x2, V::set1(kPadeNumerator / kPadeDenominator));
         const T result = V::add(V::min(magnitude, knee), V::div(numerator, denominator));
         return V::bor(result, V::band(sign, v));
+    }
+};
+
+// What the ring modulator of a voice reads (ringModulator of the one-voice
+// kernel, whose first input is never the feedback here): first = a[n] (+
+// b[n]), second = c[n]; no ring modulator when gain is 0.
+struct RingInputs {
+    const float* a = nullptr;
+    const float* b = nullptr;
+    const float* c = nullptr;
+    float gain = 0.0f;
+
+    RingInputs() = default;
+    RingInputs(const FilterBlock& block, const FilterBuffers& in) : gain(block.ringModGain)
+    {
+        switch (block.ringModIn1) {
+        case filterframe::kRingOsc1:
+            a = in.osc1;
+            break;
+        case filterframe::kRingOsc2:
+            a = in.osc2;
+            break;
+        case filterframe::kRingSub:
+            a = in.sub;
+            break;
+        case filterframe::kRingOsc12:
+            a = in.osc1;
+            b = in.osc2;
+            break;
+        case filterframe::kRingOsc1Sub:
+            a = in.osc1;
+            b = in.sub;
+            break;
+        default:
+            break;
+        }
+        switch (block.ringModIn2) {
+        case filterframe::kRingOsc1:
+            c = in.osc1;
+            break;
+        case filterframe::kRingOsc2:
+            c = in.osc2;
+            break;
+        case filterframe::kRingSub:
+            c = in.sub;
+            break;
+        default:
+            break;
+        }
+    }
+
+    [[gnu::always_inline]] float value(int32_t n) const
+    {
+        float first = 0.0f;
+        if (a)
+            first = b ? a[n] + b[n] : a[n];
+        const float second = c ? c[n] : 0.0f;
+        return first * second * gain;
     }
 };
 

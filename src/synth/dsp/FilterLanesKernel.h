@@ -14,9 +14,12 @@
 
 #include "synth/dsp/FilterLaneOps.h"
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace synthdsp {
 namespace {
@@ -230,26 +233,29 @@ void dispatch(const FilterLane* lanes, int32_t count, int32_t frames, const Filt
 #undef KK_LANE_CASE
 }
 
-// The key-tracked high-pass (stateVariableHighpassProcess) for several
-// voices, one per lane of a vector of doubles D (T, W, set1, load, store,
-// add, sub, mul, div, and the float conversions fromFloats and toFloats of
-// W values).
+inline bool tuningHolds(double value, double increment)
+{
+    return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
+}
+
+// The stage's inputs of up to four voices (prepareLaneInputs) into four
+// columns of the input row, their high-passes (HighpassRun) in the lanes of
+// a vector D of four doubles (T, set1, add, sub, mul, div, and the
+// conversions fromFloats and toFloats of an SSE2 vector of four floats).
+// Missing voices repeat the first; their columns receive its values.
 template <class D>
-void highpass(StateVariableHighpass* const* filters, float* const* samples, int32_t count,
-              int32_t frames, int32_t stride)
+void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input)
 {
     using T = typename D::T;
-    constexpr int32_t W = D::W;
-    StateVariableHighpass* filter[W];
-    float* sample[W];
-    for (int32_t l = 0; l < W; ++l) {
-        filter[l] = filters[l < count ? l : 0];
-        sample[l] = samples[l < count ? l : 0];
-    }
+    constexpr int32_t W = 4;
+    using Clip = Ops<Sse2>;
+    const FilterLaneSource* voice[W];
+    for (int32_t l = 0; l < W; ++l)
+        voice[l] = &sources[l < count ? l : 0];
     alignas(32) double values[W];
     const auto gather = [&](auto value) {
         for (int32_t l = 0; l < W; ++l)
-            values[l] = value(*filter[l]);
+            values[l] = value(*voice[l]->buffers.highpass);
         return D::load(values);
     };
     T s1 = gather([](const StateVariableHighpass& f) { return f.state[0]; });
@@ -258,33 +264,77 @@ void highpass(StateVariableHighpass* const* filters, float* const* samples, int3
     T damping = gather([](const StateVariableHighpass& f) { return f.tuning[1]; });
     const T dg = gather([](const StateVariableHighpass& f) { return f.increment[0]; });
     const T dDamping = gather([](const StateVariableHighpass& f) { return f.increment[1]; });
+    bool still = true;
+    for (const FilterLaneSource* v : voice) {
+        const StateVariableHighpass& f = *v->buffers.highpass;
+        still = still && tuningHolds(f.tuning[0], f.increment[0]) &&
+                tuningHolds(f.tuning[1], f.increment[1]);
+    }
     const T one = D::set1(1.0);
     const T two = D::set1(2.0);
-    alignas(32) float in[W];
-    alignas(32) float out[W];
+    const auto factors = [&](T& a1, T& a2, T& a3) {
+        a1 = D::div(one, D::add(one, D::mul(g, D::add(g, damping))));
+        a2 = D::mul(g, a1);
+        a3 = D::mul(g, a2);
+    };
+    T a1 = one, a2 = one, a3 = one;
+    if (still)
+        factors(a1, a2, a3);
+
+    const float* work[W];
+    const float* noise[W];
+    RingInputs ring[W];
+    bool ringModulated = false;
+    alignas(16) float ringGains[W];
+    for (int32_t l = 0; l < W; ++l) {
+        work[l] = voice[l]->buffers.work;
+        noise[l] = voice[l]->buffers.pinkNoise;
+        ring[l] = RingInputs(*voice[l]->block, voice[l]->buffers);
+        ringModulated = ringModulated || ring[l].gain != 0.0f;
+        ringGains[l] = ring[l].gain;
+    }
+    // A voice without the ring modulator keeps its sum as it is (adding a
+    // zero would turn -0 into +0).
+    const __m128 ringLanes = _mm_cmpneq_ps(_mm_load_ps(ringGains), _mm_setzero_ps());
+    const __m128 noiseLevel = _mm_set1_ps(filterframe::kNoiseLevel);
+    const __m128 drive = _mm_set1_ps(filterframe::kInputDrive);
+    const __m128 knee = _mm_set1_ps(filterframe::kInputKnee);
+    const __m128 trim = _mm_set1_ps(filterframe::kInputTrim);
+
     for (int32_t n = 0; n < frames; ++n) {
-        const size_t at = static_cast<size_t>(n) * static_cast<size_t>(stride);
-        for (int32_t l = 0; l < W; ++l)
-            in[l] = sample[l][at];
-        const T a1 = D::div(one, D::add(one, D::mul(g, D::add(g, damping))));
-        const T a2 = D::mul(g, a1);
-        const T a3 = D::mul(g, a2);
-        const T input = D::fromFloats(in);
-        const T v3 = D::sub(input, s2);
+        if (!still)
+            factors(a1, a2, a3);
+        const T in = D::fromFloats(
+            _mm_set_ps(work[3][2 * n], work[2][2 * n], work[1][2 * n], work[0][2 * n]));
+        const T v3 = D::sub(in, s2);
         const T band = D::add(D::mul(a1, s1), D::mul(a2, v3));
         const T low = D::add(D::add(s2, D::mul(a2, s1)), D::mul(a3, v3));
         s1 = D::sub(D::mul(two, band), s1);
         s2 = D::sub(D::mul(two, low), s2);
-        D::toFloats(out, D::sub(D::sub(input, D::mul(damping, band)), low));
-        for (int32_t l = 0; l < count; ++l)
-            sample[l][at] = out[l];
-        g = D::add(g, dg);
-        damping = D::add(damping, dDamping);
+        const __m128 mix = D::toFloats(D::sub(D::sub(in, D::mul(damping, band)), low));
+        if (!still) {
+            g = D::add(g, dg);
+            damping = D::add(damping, dDamping);
+        }
+        const int32_t sample = n / filterframe::kFramesPerHostSample;
+        __m128 u = _mm_add_ps(_mm_mul_ps(_mm_set_ps(noise[3][sample], noise[2][sample],
+                                                    noise[1][sample], noise[0][sample]),
+                                         noiseLevel),
+                              mix);
+        if (ringModulated) {
+            const __m128 ringed = _mm_add_ps(u, _mm_set_ps(ring[3].value(n), ring[2].value(n),
+                                                           ring[1].value(n), ring[0].value(n)));
+            u = _mm_or_ps(_mm_and_ps(ringLanes, ringed), _mm_andnot_ps(ringLanes, u));
+        }
+        u = _mm_mul_ps(u, drive);
+        _mm_storeu_ps(input + static_cast<size_t>(n) * kMaxFilterLanes,
+                      _mm_mul_ps(Clip::softClip(u, knee), trim));
     }
+
     const auto scatter = [&](T v, auto write) {
         D::store(values, v);
         for (int32_t l = 0; l < count; ++l)
-            write(*filters[l], values[l]);
+            write(*voice[l]->buffers.highpass, values[l]);
     };
     scatter(s1, [](StateVariableHighpass& f, double v) { f.state[0] = v; });
     scatter(s2, [](StateVariableHighpass& f, double v) { f.state[1] = v; });

@@ -167,20 +167,22 @@ void runLanes(benchmark::State& state, Width width)
         lanes.push_back({&v.state, &v.block, v.work});
     const FlushToZero flush;
     for (auto _ : state) {
-        synthdsp::StateVariableHighpass* highpasses[synthdsp::kMaxFilterLanes];
-        float* mixes[synthdsp::kMaxFilterLanes];
-        for (int32_t i = 0; i < count; ++i) {
-            voices[size_t(i)].next();
-            highpasses[i] = &voices[size_t(i)].highpass;
-            mixes[i] = voices[size_t(i)].work;
-        }
-        synthdsp::processHighpassLanes(highpasses, mixes, count, kFrames, 2);
+        synthdsp::FilterLaneSource sources[synthdsp::kMaxFilterLanes];
         for (int32_t i = 0; i < count; ++i) {
             Voice& v = voices[size_t(i)];
+            v.next();
+            sources[i] = {&v.block, v.buffers()};
             synthdsp::prepareFilterLane(v.state, v.block, v.rows(), kFrames, v.buffers(),
-                                        input.data() + i, control.data() + i, perFrameSteps);
+                                        control.data() + i, perFrameSteps);
         }
-        synthdsp::clipLaneInputs(input.data(), kFrames * kColumns);
+        for (int32_t i = 0; i < count; i += 4) {
+            if (width == Width::avx2)
+                synthdsp::prepareLaneInputs4(sources + i, std::min(4, count - i), kFrames,
+                                             input.data() + i);
+            else
+                synthdsp::prepareLaneInputs4Sse2(sources + i, std::min(4, count - i), kFrames,
+                                                 input.data() + i);
+        }
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps};
         if (width == Width::avx2)
             synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
