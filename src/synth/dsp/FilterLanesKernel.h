@@ -29,6 +29,7 @@ namespace lanekernel {
 constexpr int32_t kTwelve = 0;
 constexpr int32_t kTwentyFour = 1;
 constexpr int32_t kSections = kFilterSections;
+constexpr int32_t kLast = kSections - 1;
 constexpr int32_t kBiquads = kFeedbackBiquads;
 constexpr int32_t kCoefficients = 5;
 constexpr int32_t kFramesPerStep = 16;
@@ -70,6 +71,19 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         outputs[j] = gather([j](const FilterLane& v) { return v.state->laneOutput[j]; });
     }
     T feedback = gather([](const FilterLane& v) { return v.state->feedback; });
+    // The last section is fed by its own output alone, and no output reads
+    // it: while it rests at +0 (as it does unless the band-pass kernel ran
+    // it) and the output weights are not below 0, every one of its
+    // operations gives +0 again, so it can be left out, its state as it is.
+    bool lastSectionRests = true;
+    for (int32_t l = 0; l < W; ++l) {
+        const FilterState& st = *lane[l]->state;
+        const FilterBlock& b = *lane[l]->block;
+        lastSectionRests = lastSectionRests && std::bit_cast<uint32_t>(st.band[kLast]) == 0 &&
+                           std::bit_cast<uint32_t>(st.low[kLast]) == 0 &&
+                           std::bit_cast<uint32_t>(st.laneOutput[kLast]) == 0 &&
+                           b.highpassWeight >= 0.0f && b.lowpassWeight >= 0.0f;
+    }
 
     // The feedback biquads: running coefficients, increments (added only in
     // lanes whose biquads ramp) and states.
@@ -157,6 +171,8 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         in[3] = outputs[3];
         T h[kSections];
         for (int32_t j = 0; j < kSections; ++j) {
+            if (j == kLast && lastSectionRests)
+                continue;
             const T damping = j < 2 ? outer : k;
             const bool scaled = Boosted && j == 2;
             const auto scale = [scaled, s](T v) { return scaled ? V::mul(s, v) : v; };
@@ -166,8 +182,11 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
             low[j] = scale(O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
             h[j] = V::sub(in[j], sat);
         }
-        for (int32_t j = 0; j < kSections; ++j)
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (j == kLast && lastSectionRests)
+                continue;
             outputs[j] = V::add(V::mul(highpass, h[j]), V::mul(lowpass, low[j]));
+        }
 
         const T y = V::mul(outputs[2], outputGain);
         V::store(out, y);

@@ -150,6 +150,19 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel)
         ASSERT_TRUE(synthdsp::filterRunsInLanes(v.block));
         ASSERT_EQ(synthdsp::filterLaneKey(v.block), synthdsp::filterLaneKey(voices[0].block));
     }
+    // Some voices come from the band-pass kernel, which leaves the last
+    // section (otherwise at rest) running.
+    if ((seed & 8) != 0) {
+        for (Voice& v : voices) {
+            fill(rng, v, level);
+            synthdsp::FilterBlock bandPass = v.block;
+            bandPass.mode = 1;
+            synthdsp::processFilterBP(
+                v.one, bandPass, {v.key.data(), v.fm1.data(), v.fm2.data(), v.crossMod.data()},
+                kFrames, {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data()});
+            v.laned = v.one;
+        }
+    }
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
     std::vector<float> input(size_t(kFrames * kColumns), 0.0f);
     std::vector<float> control(size_t(synthdsp::kLaneControlFloats * kFrames * kColumns), 0.0f);
@@ -215,7 +228,7 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
     for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2}) {
         if (kernel == Kernel::avx2 && !synthdsp::processorHasAvx2())
             continue;
-        for (uint32_t seed = 0; seed < 24; ++seed) {
+        for (uint32_t seed = 0; seed < 32; ++seed) {
             for (int32_t count : {1, 3, 4, 5, 8}) {
                 SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
                                                 << " voices " << count);
