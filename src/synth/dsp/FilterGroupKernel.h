@@ -354,6 +354,11 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
     __m128 feedback = voices.lanes([](const FilterGroupVoice& v) { return v.state->feedback; });
     FrameControl control[NV] = {};
     VoiceLanes voiceControl[NV];
+    // A voice's control of its step's pitch base, taken again while the
+    // pitch base stays the same bit for bit (StepControl).
+    FrameControl stepControl[NV] = {};
+    uint32_t stepPitchBits[NV] = {};
+    bool stepKnown = false;
 
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
         const int32_t last = first + kFramesPerStep < frames ? first + kFramesPerStep : frames;
@@ -366,9 +371,15 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
             // step.
             crossMod[v] = b.crossModDepth * voices[v].rows.crossMod[step];
             perFrame = perFrame || crossMod[v] != 0.0f;
-            control[v] = frameControlOf(b, pitchBase[v]);
+            const uint32_t bits = std::bit_cast<uint32_t>(pitchBase[v]);
+            if (!stepKnown || bits != stepPitchBits[v]) {
+                stepControl[v] = frameControlOf(b, pitchBase[v]);
+                stepPitchBits[v] = bits;
+            }
+            control[v] = stepControl[v];
             voiceControl[v] = voiceLanes(control[v]);
         }
+        stepKnown = true;
         const auto join = [&voiceControl](__m128 VoiceLanes::*field) {
             __m128 parts[NV];
             for (int32_t v = 0; v < NV; ++v)

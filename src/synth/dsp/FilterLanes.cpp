@@ -51,6 +51,7 @@ void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRow
 {
     const PitchTable& table = pitchTable();
     FrameControl c{};
+    StepControl stepControl;
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
         const int32_t last = std::min(first + kFramesPerStep, frames);
         const float pitchBase = stepPitch(b, rows, step) - kPitchOffset;
@@ -59,7 +60,7 @@ void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRow
         // The group reads this step's controls per frame, or at its first
         // frame only.
         const bool everyFrame = perFrameSteps[step] != 0;
-        c = frameControl(b, table, pitchBase);
+        c = stepControl.of(b, table, pitchBase);
         for (int32_t n = first; n < last; ++n) {
             if (perFrame)
                 c = frameControl(b, table, crossMod * in.work[2 * n + 1] + pitchBase);
