@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace synthdsp {
@@ -211,10 +212,25 @@ void renderOscillators(OscillatorState& st, const OscillatorBlock& b, const Osci
     const SecondOscillator second{phase2, raw2, a2, b2, high2, syncPending};
 
     const PitchTable& pitches = pitchTable();
+    // The previous step's pitches and the second increment of its pitch.
+    float pitch1 = 0.0f, pitch2 = 0.0f, stepInc2 = 0.0f;
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerControlStep) {
         const int32_t last =
             first + kFramesPerControlStep < frames ? first + kFramesPerControlStep : frames;
-        const OscillatorStep values = oscillatorStep(b, rows, step, pitches);
+        OscillatorStep values = oscillatorStepPitches(b, rows, step);
+        // The increments of the previous step's pitches still hold (a held
+        // note's pitches stand still from step to step).
+        if (step > 0 && std::bit_cast<uint32_t>(values.pitch1) == std::bit_cast<uint32_t>(pitch1) &&
+            std::bit_cast<uint32_t>(values.pitch2Base) == std::bit_cast<uint32_t>(pitch2)) {
+            values.inc1 = inc1;
+            values.inc2 = stepInc2;
+        } else {
+            oscillatorStepIncrements(values, b, pitches);
+        }
+        oscillatorStepThreshold(values);
+        pitch1 = values.pitch1;
+        pitch2 = values.pitch2Base;
+        stepInc2 = values.inc2;
         inc1 = values.inc1;
         const float width1 = values.width1;
         const float width2 = values.width2;
