@@ -48,9 +48,11 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// Lane groups of up to this many voices run the filter stage of a voice
-// group (each voice's sections in lanes of their own); larger ones the voice
-// lanes.
+// Lane groups of two voices, and with AVX2 of up to four, run the filter
+// stage of a voice group (each voice's sections in lanes of their own);
+// larger ones the voice lanes (in SSE2 vectors the lanes take three or four
+// voices faster than four vectors of a group).
+constexpr int32_t kPairVoices = 2;
 constexpr int32_t kGroupVoices = synthdsp::kMaxFilterGroup;
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
@@ -631,7 +633,7 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                 renderAfterOscillators(g, v, inputsFromJob(job), ctx, job.start, job.length,
                                        {lane.work, lane.osc1, lane.osc2, lane.sub});
         }
-        if (size <= kGroupVoices)
+        if (size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse()))
             filterGroup(g, members, size, filters);
         else
             filterInLanes(g, members, size, filters);
