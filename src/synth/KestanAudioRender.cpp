@@ -482,6 +482,24 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
     }
 }
 
+// A lane group's oscillators side by side; two voices whose oscillators
+// run four frames at a time between their jumps (no sine or triangle, no
+// audio-rate modulation) take less time one after the other.
+void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
+                            const synthdsp::OscillatorTables& tables, int32_t frames)
+{
+    const auto quads = [](const synthdsp::OscillatorBlock& b) {
+        return b.sineWeight == 0.0f && b.triangleWeight == 0.0f && b.crossModDepth == 0.0f;
+    };
+    if (size == kPairVoices && quads(*lanes[0].block) && quads(*lanes[1].block)) {
+        for (int32_t m = 0; m < size; ++m)
+            synthdsp::renderOscillators(*lanes[m].state, *lanes[m].block, lanes[m].rows, tables,
+                                        frames, lanes[m].out);
+        return;
+    }
+    synthdsp::renderOscillatorLanes(lanes, size, tables, frames);
+}
+
 // A voice taken for a batch: its inputs now, its output at the flush.
 void gatherVoice(const KestanAudio* self, KestanGlobalRecord& g, KestanVoiceRecord& v,
                  const AM_ChildRecord* record, const AM_ProcessContext* ctx, int32_t start,
@@ -622,9 +640,8 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                                   {lane.work, signals ? lane.osc1 : nullptr,
                                    signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
         }
-        synthdsp::renderOscillatorLanes(oscillatorLanes, size, tables,
-                                        k_kestanOversampling * g.waiting[i]->job.length *
-                                            k_samplesPerUnit);
+        renderGroupOscillators(oscillatorLanes, size, tables,
+                               k_kestanOversampling * g.waiting[i]->job.length * k_samplesPerUnit);
         for (int32_t m = 0; m < size; ++m) {
             KestanVoiceRecord& v = *g.waiting[members[m]];
             KestanVoiceJob& job = v.job;
