@@ -1,6 +1,7 @@
 // The decimation of four voices in AVX2 lanes. This file is compiled with
 // AVX2 code generation (see CMakeLists.txt); it is called only where the
-// processor has AVX2.
+// processor has AVX2. Its 32-byte vectors move with unaligned loads and
+// stores: not every platform's stack keeps 32-byte alignment.
 
 #include "engine/dsp/HalfBandDecimator.h"
 
@@ -63,7 +64,7 @@ public:
     explicit Cascade(QuadState& state) : state_(state)
     {
         for (int32_t i = 0; i <= kAllpassSections; ++i)
-            memory_[i] = _mm256_load_ps(state.previous[i]);
+            memory_[i] = _mm256_loadu_ps(state.previous[i]);
         for (int32_t i = 0; i < kAllpassSections; ++i) {
             const __m128 c = _mm_load_ps(kHalfBandCoefficients[i]);
             coefficients_[i] = _mm256_set_m128(c, c);
@@ -72,7 +73,7 @@ public:
     ~Cascade()
     {
         for (int32_t i = 0; i <= kAllpassSections; ++i)
-            _mm256_store_ps(state_.previous[i], memory_[i]);
+            _mm256_storeu_ps(state_.previous[i], memory_[i]);
     }
     Cascade(const Cascade&) = delete;
     Cascade& operator=(const Cascade&) = delete;
@@ -104,7 +105,7 @@ void runCascade(float* vectors, int32_t count, QuadState& state)
     Cascade cascade(state);
     for (int32_t i = 0; i < count; ++i) {
         float* v = vectors + kLanesPerVector * i;
-        _mm256_store_ps(v, cascade.process(_mm256_load_ps(v)));
+        _mm256_storeu_ps(v, cascade.process(_mm256_loadu_ps(v)));
     }
 }
 
@@ -146,16 +147,16 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
             const __m256 first = halves(in[0] + at, in[2] + at);
             const __m256 second = halves(in[1] + at, in[3] + at);
             const __m256 lefts = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
-            _mm256_store_ps(scratch + kLanesPerVector * i,
+            _mm256_storeu_ps(scratch + kLanesPerVector * i,
                             _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0)));
         }
         // Four times to twice the rate, two such frames packed per vector,
         // twice to once.
         runCascade(scratch, 2 * m, joinedB);
         for (int32_t i = 0; i < m; ++i) {
-            const __m256 even = _mm256_load_ps(scratch + kLanesPerVector * (2 * i));
-            const __m256 odd = _mm256_load_ps(scratch + kLanesPerVector * (2 * i + 1));
-            _mm256_store_ps(scratch + kLanesPerVector * i,
+            const __m256 even = _mm256_loadu_ps(scratch + kLanesPerVector * (2 * i));
+            const __m256 odd = _mm256_loadu_ps(scratch + kLanesPerVector * (2 * i + 1));
+            _mm256_storeu_ps(scratch + kLanesPerVector * i,
                             _mm256_shuffle_ps(even, odd, _MM_SHUFFLE(1, 0, 1, 0)));
         }
         runCascade(scratch, m, joinedA);
@@ -163,7 +164,7 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
         for (int32_t i = 0; i < m && done + i < outputs; i += kOutputGroup) {
             __m256 v[kOutputGroup];
             for (int32_t k = 0; k < kOutputGroup; ++k)
-                v[k] = _mm256_mul_ps(_mm256_load_ps(scratch + kLanesPerVector * (i + k)), gain);
+                v[k] = _mm256_mul_ps(_mm256_loadu_ps(scratch + kLanesPerVector * (i + k)), gain);
             const __m256 lr01 = _mm256_shuffle_ps(v[0], v[1], _MM_SHUFFLE(1, 0, 1, 0));
             const __m256 lr23 = _mm256_shuffle_ps(v[2], v[3], _MM_SHUFFLE(1, 0, 1, 0));
             const __m256 firsts = _mm256_shuffle_ps(lr01, lr23, _MM_SHUFFLE(2, 0, 2, 0));
