@@ -15,11 +15,14 @@
 // (KestanVoiceRecord.h).
 //
 // Batches. In a voice circuit's batched pass (AM_VoiceBatch.h) the routine
-// takes each voice, renderBatch renders them together (the high-pass, the
-// low/high-pass filter stage and the decimation in vector lanes, one voice
-// per lane; see FilterLanes.h), and the deliver phase writes each voice's
-// samples. The samples are those of rendering each voice at its call, bit
-// for bit.
+// takes each voice, renderBatch renders them together (voices whose
+// low/high-pass filter stages can share lanes in groups: the oscillators,
+// the high-pass, the filter stage and the decimation side by side; two
+// voices, and with AVX2 up to four, in a voice group, each voice's filter
+// sections in lanes of their own (FilterGroup.h), more in voice lanes, one
+// voice per lane (FilterLanes.h)), and the deliver phase writes each
+// voice's samples. The samples are those of rendering each voice at its
+// call, bit for bit.
 //
 // Process-wide: the wavetables and the step-correction table (built once by
 // the first constructor, never freed), the noise generator shared by every

@@ -7,6 +7,7 @@
 #include "synth/KestanVoiceRecord.h"
 
 #include "engine/module/AM_VoiceBatch.h"
+#include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/PitchTable.h"
@@ -47,9 +48,12 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// Lane groups of up to this many voices run each voice's one-voice filter
-// kernel; larger ones the voice lanes.
-constexpr int32_t kFewVoices = 2;
+// Lane groups of two voices, and with AVX2 of up to four, run the filter
+// stage of a voice group (each voice's sections in lanes of their own);
+// larger ones the voice lanes (in SSE2 vectors the lanes take three or four
+// voices faster than four vectors of a group).
+constexpr int32_t kPairVoices = 2;
+constexpr int32_t kGroupVoices = synthdsp::kMaxFilterGroup;
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
 
@@ -374,46 +378,46 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
     renderFromFilter(v, g.work, length, left, right);
 }
 
-// A lane group's filter stage for a few voices: each voice's one-voice
-// kernel with its high-pass in the frame loop (in voice lanes most lanes
-// would idle, and the lanes' preparation costs more than they save).
-void filterEachVoice(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
-                     FilterInput* filters)
+// A lane group's filter stage for a few voices: each voice's sections in
+// lanes of their own, the voices side by side, each with its high-pass in
+// the frame loop.
+void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters)
 {
+    synthdsp::FilterGroupVoice voices[kGroupVoices];
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         filters[m].buffers.highpass = &v.highpass;
-        synthdsp::processFilterStage(v.filter, filters[m].block, filters[m].rows, filters[m].frames,
-                                     filters[m].buffers);
+        voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
+    synthdsp::processFilterGroup(voices, size, filters[0].frames);
 }
 
-// A lane group's filter stage in voice lanes: the high-passes side by side,
-// each voice's prepared rows in its column, the kernel over all columns.
+// A lane group's filter stage in voice lanes: the stage's inputs through
+// the high-passes four voices at a time, each voice's controls in its
+// column, the kernel over all columns.
 void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                    const FilterInput* filters)
 {
     synthdsp::FilterLane lanes[synthdsp::kMaxFilterLanes];
-    synthdsp::StateVariableHighpass* highpasses[synthdsp::kMaxFilterLanes];
-    float* mixes[synthdsp::kMaxFilterLanes];
-    for (int32_t m = 0; m < size; ++m) {
-        highpasses[m] = &g.waiting[members[m]]->highpass;
-        mixes[m] = g.lanes[m].work;
-    }
+    synthdsp::FilterLaneSource sources[synthdsp::kMaxFilterLanes];
     const int32_t frames = filters[0].frames;
-    synthdsp::processHighpassLanes(highpasses, mixes, size, frames, kWorkStride);
     uint8_t perFrameSteps[k_controlRowSteps] = {};
-    for (int32_t m = 0; m < size; ++m)
+    for (int32_t m = 0; m < size; ++m) {
+        sources[m] = {&filters[m].block, filters[m].buffers};
+        sources[m].buffers.highpass = &g.waiting[members[m]]->highpass;
         synthdsp::markPerFrameSteps(filters[m].block, filters[m].rows, frames, perFrameSteps);
+    }
+    synthdsp::prepareLaneInputs(sources, size, frames, g.laneInput);
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         synthdsp::prepareFilterLane(v.filter, filters[m].block, filters[m].rows, frames,
-                                    filters[m].buffers, g.laneInput + m, g.laneControl + m,
-                                    perFrameSteps);
+                                    filters[m].buffers, g.laneControl + m, perFrameSteps);
         lanes[m] = {&v.filter, &filters[m].block, g.lanes[m].work};
     }
-    // Columns without a voice hold zeros: those written for voices before
-    // are cleared when the group shrinks; the others never were written.
+    // Columns without a voice hold finite values: those written for voices
+    // before are cleared when the group shrinks (the input row's columns up
+    // to the next multiple of four hold copies of a voice's); the others
+    // never were written.
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
     const int32_t written = std::clamp(g.laneColumnsWritten, 0, kColumns);
     for (int32_t row = 0; row < k_kestanMaxFrames; ++row) {
@@ -424,8 +428,76 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         }
     }
     g.laneColumnsWritten = size;
-    synthdsp::clipLaneInputs(g.laneInput, frames * kColumns);
     synthdsp::processFilterLanes(lanes, size, frames, {g.laneInput, g.laneControl, perFrameSteps});
+}
+
+// A lane group back to the host rate: four or three voices at a time in
+// AVX2 lanes where the processor has them, else two at a time, a voice left
+// over alone (a filtered voice's channels are equal, so the right one is the
+// left one).
+void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
+{
+    const bool wide = synthdsp::wideLanesInUse();
+    for (int32_t m = 0; m < size;) {
+        KestanVoiceRecord& first = *g.waiting[members[m]];
+        const int32_t left = size - m;
+        const int32_t hostSamples = first.job.length * k_samplesPerUnit;
+        int32_t taken = 0;
+        if (wide && left >= 3) {
+            taken = std::min<int32_t>(left, enginedsp::kMaxQuadVoices);
+            float* out[enginedsp::kMaxQuadVoices];
+            const float* work[enginedsp::kMaxQuadVoices];
+            enginedsp::HalfBandState* a[enginedsp::kMaxQuadVoices];
+            enginedsp::HalfBandState* b[enginedsp::kMaxQuadVoices];
+            for (int32_t k = 0; k < taken; ++k) {
+                KestanVoiceRecord& v = *g.waiting[members[m + k]];
+                out[k] = v.job.output;
+                work[k] = g.lanes[m + k].work;
+                a[k] = &v.decimatorA;
+                b[k] = &v.decimatorB;
+            }
+            enginedsp::decimateHalfBandQuad(out, work, taken, hostSamples, a, b);
+        } else if (left >= 2) {
+            taken = 2;
+            KestanVoiceRecord& second = *g.waiting[members[m + 1]];
+            enginedsp::decimateHalfBandPair(first.job.output, second.job.output, g.lanes[m].work,
+                                            g.lanes[m + 1].work, g.work, hostSamples,
+                                            first.decimatorA, first.decimatorB, second.decimatorA,
+                                            second.decimatorB);
+        } else {
+            renderFromFilter(first, g.lanes[m].work, first.job.length, first.job.output,
+                             first.job.outputRight);
+            ++m;
+            continue;
+        }
+        for (int32_t k = 0; k < taken; ++k) {
+            KestanVoiceRecord& v = *g.waiting[members[m + k]];
+            for (int32_t i = 0; i < hostSamples; ++i) {
+                v.job.output[i] *= kOutputScale;
+                v.job.outputRight[i] = v.job.output[i];
+            }
+            v.resetFlag = 0;
+        }
+        m += taken;
+    }
+}
+
+// A lane group's oscillators side by side; two voices whose oscillators
+// run four frames at a time between their jumps (no sine or triangle, no
+// audio-rate modulation) take less time one after the other.
+void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
+                            const synthdsp::OscillatorTables& tables, int32_t frames)
+{
+    const auto quads = [](const synthdsp::OscillatorBlock& b) {
+        return b.sineWeight == 0.0f && b.triangleWeight == 0.0f && b.crossModDepth == 0.0f;
+    };
+    if (size == kPairVoices && quads(*lanes[0].block) && quads(*lanes[1].block)) {
+        for (int32_t m = 0; m < size; ++m)
+            synthdsp::renderOscillators(*lanes[m].state, *lanes[m].block, lanes[m].rows, tables,
+                                        frames, lanes[m].out);
+        return;
+    }
+    synthdsp::renderOscillatorLanes(lanes, size, tables, frames);
 }
 
 // A voice taken for a batch: its inputs now, its output at the flush.
@@ -568,9 +640,8 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                                   {lane.work, signals ? lane.osc1 : nullptr,
                                    signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
         }
-        synthdsp::renderOscillatorLanes(oscillatorLanes, size, tables,
-                                        k_kestanOversampling * g.waiting[i]->job.length *
-                                            k_samplesPerUnit);
+        renderGroupOscillators(oscillatorLanes, size, tables,
+                               k_kestanOversampling * g.waiting[i]->job.length * k_samplesPerUnit);
         for (int32_t m = 0; m < size; ++m) {
             KestanVoiceRecord& v = *g.waiting[members[m]];
             KestanVoiceJob& job = v.job;
@@ -579,34 +650,13 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                 renderAfterOscillators(g, v, inputsFromJob(job), ctx, job.start, job.length,
                                        {lane.work, lane.osc1, lane.osc2, lane.sub});
         }
-        if (size <= kFewVoices)
-            filterEachVoice(g, members, size, filters);
+        if (size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse()))
+            filterGroup(g, members, size, filters);
         else
             filterInLanes(g, members, size, filters);
-        // Back to the host rate two voices at a time (a filtered voice's
-        // channels are equal, so the right one is the left one).
-        for (int32_t m = 0; m < size; m += 2) {
-            KestanVoiceRecord& v = *g.waiting[members[m]];
-            if (m + 1 == size) {
-                renderFromFilter(v, g.lanes[m].work, v.job.length, v.job.output, v.job.outputRight);
-            } else {
-                KestanVoiceRecord& w = *g.waiting[members[m + 1]];
-                const int32_t hostSamples = v.job.length * k_samplesPerUnit;
-                enginedsp::decimateHalfBandPair(
-                    v.job.output, w.job.output, g.lanes[m].work, g.lanes[m + 1].work, g.work,
-                    hostSamples, v.decimatorA, v.decimatorB, w.decimatorA, w.decimatorB);
-                for (KestanVoiceRecord* r : {&v, &w}) {
-                    for (int32_t k = 0; k < hostSamples; ++k) {
-                        r->job.output[k] *= kOutputScale;
-                        r->job.outputRight[k] = r->job.output[k];
-                    }
-                    r->resetFlag = 0;
-                }
-            }
+        decimateGroup(g, members, size);
+        for (int32_t m = 0; m < size; ++m)
             done[members[m]] = true;
-            if (m + 1 < size)
-                done[members[m + 1]] = true;
-        }
     }
     // The plot shows the voice that would have rendered last.
     storePlotCoefficients(*g.waiting[count - 1]);

@@ -183,15 +183,22 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
         }
         const float l = levelFromOwn ? v.output : AM_controlRowValue(ctx, g.levelSource, step);
         const float gain = ((velocityGain - levelShare) + levelShare * l) * kPercent;
+        // The level and output in locals: the stores to the row would
+        // otherwise make the compiler reload them every value.
+        float level = v.level;
+        float output = v.output;
+        const bool capped = v.stage != k_adsrDecay && v.stage != k_adsrRelease;
         for (int32_t k = 0; k < k_stepsPerUnit; ++k) {
-            v.level = static_cast<float>((v.level - segment.target) * c + segment.target);
-            if (v.level > kLevelFull && v.stage != k_adsrDecay && v.stage != k_adsrRelease)
-                v.level = kLevelFull;
-            else if (v.level < 0.0f)
-                v.level = 0.0f;
-            v.output = gain * v.level;
-            out[step + k] = v.output;
+            level = static_cast<float>((level - segment.target) * c + segment.target);
+            if (level > kLevelFull && capped)
+                level = kLevelFull;
+            else if (level < 0.0f)
+                level = 0.0f;
+            output = gain * level;
+            out[step + k] = output;
         }
+        v.level = level;
+        v.output = output;
         const bool atUpper =
             v.level >= segment.upper && v.stage != k_adsrDecay && v.stage != k_adsrRelease;
         if (v.level <= segment.lower || atUpper) {

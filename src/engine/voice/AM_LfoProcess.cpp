@@ -35,8 +35,9 @@ static_assert(std::size(kCyclesPerBeat) == AM_Lfo::kLastSync + 1, "one entry per
 
 // The fraction of a phase in [0, 1); 0 for anything that is not finite.
 // A phase that moved by less than a cycle needs no rounding: in (0, 1) it
-// is its own fraction, in [1, 2) the difference to 1 is exact.
-double wrap(double phase)
+// is its own fraction, in [1, 2) the difference to 1 is exact. (In the
+// per-step loop, twice a step: inlined.)
+[[gnu::always_inline]] inline double wrap(double phase)
 {
     if (phase > 0.0 && phase < 1.0)
         return phase;
@@ -138,24 +139,19 @@ struct Run {
 
     double offsetPhase() const { return wrap(v.phase + g.phaseOffset * kPercent); }
 
-    float wave(double p)
+    // The waves by shape (the shape's value held within the list), each
+    // called per step.
+    static float sine(double p) { return static_cast<float>(std::sin(kTwoPi * p)); }
+    static float triangle(double p)
     {
-        switch (std::clamp(g.wave, 0, static_cast<int32_t>(AM_Lfo::k_waveRandomGlide))) {
-        case AM_Lfo::k_waveSine:
-            return static_cast<float>(std::sin(kTwoPi * p));
-        case AM_Lfo::k_waveTriangle:
-            return static_cast<float>(1.0 - 4.0 * std::fabs(p - kHalfCycle));
-        case AM_Lfo::k_waveSawUp:
-            return static_cast<float>(2.0 * p - 1.0);
-        case AM_Lfo::k_waveSawDown:
-            return static_cast<float>(1.0 - 2.0 * p);
-        case AM_Lfo::k_waveSquareHighLow:
-            return p <= kHalfCycle ? 1.0f : -1.0f;
-        case AM_Lfo::k_waveSquareLowHigh:
-            return p <= kHalfCycle ? -1.0f : 1.0f;
-        default:
-            break;
-        }
+        return static_cast<float>(1.0 - 4.0 * std::fabs(p - kHalfCycle));
+    }
+    static float sawUp(double p) { return static_cast<float>(2.0 * p - 1.0); }
+    static float sawDown(double p) { return static_cast<float>(1.0 - 2.0 * p); }
+    static float squareHighLow(double p) { return p <= kHalfCycle ? 1.0f : -1.0f; }
+    static float squareLowHigh(double p) { return p <= kHalfCycle ? -1.0f : 1.0f; }
+    float random(double p)
+    {
         const uint32_t h = p > kHalfCycle ? 1 : 0;
         if (h != v.halfCycle) {
             v.randomPrevious = v.randomNext;
@@ -167,6 +163,41 @@ struct Run {
         const double base = h ? kHalfCycle : 0.0;
         return static_cast<float>(v.randomPrevious +
                                   2.0 * (p - base) * (v.randomNext - v.randomPrevious));
+    }
+
+    // Calls `run` with the wave of the LFO's shape.
+    template <class Run> void withWave(Run run)
+    {
+        switch (std::clamp(g.wave, 0, static_cast<int32_t>(AM_Lfo::k_waveRandomGlide))) {
+        case AM_Lfo::k_waveSine:
+            run(sine);
+            break;
+        case AM_Lfo::k_waveTriangle:
+            run(triangle);
+            break;
+        case AM_Lfo::k_waveSawUp:
+            run(sawUp);
+            break;
+        case AM_Lfo::k_waveSawDown:
+            run(sawDown);
+            break;
+        case AM_Lfo::k_waveSquareHighLow:
+            run(squareHighLow);
+            break;
+        case AM_Lfo::k_waveSquareLowHigh:
+            run(squareLowHigh);
+            break;
+        default:
+            run([this](double p) { return random(p); });
+            break;
+        }
+    }
+
+    float wave(double p)
+    {
+        float w = 0.0f;
+        withWave([&w, p](auto waveOf) { w = waveOf(p); });
+        return w;
     }
 
     // The depth factor, from the depth source at the last step.
@@ -204,18 +235,31 @@ struct Run {
         const double startOffset = v.offsetPhase;
         const float depth = shared() ? depthFactor() : 1.0f;
         const float rise = shared() ? delayStep(g, ctx) : 0.0f;
-        // The phase and offset in locals: the stores to the row would
-        // otherwise make the compiler reload them every step.
+        // The phase, offset and delay ramp in locals: the stores to the row
+        // would otherwise make the compiler reload them every step. The
+        // wave is chosen once for the steps.
         const float offset = g.phaseOffset * kPercent;
+        const bool sharedForm = shared();
         double phase = v.phase;
         double p = startOffset;
         float value = 0.0f;
-        for (int32_t s = first; s < end; ++s) {
-            phase = wrap(phase + step);
-            p = wrap(phase + offset);
-            value = shape(wave(p), rise, depth);
-            out[s] = value;
-        }
+        float ramp = v.delayRamp;
+        withWave([&](auto waveOf) {
+            for (int32_t s = first; s < end; ++s) {
+                phase = wrap(phase + step);
+                p = wrap(phase + offset);
+                // shape(): the delay ramp and the depth.
+                float w = waveOf(p);
+                if (sharedForm) {
+                    if (ramp < 1.0f)
+                        ramp = std::min(1.0f, ramp + rise);
+                    w = w * ramp * depth;
+                }
+                value = w;
+                out[s] = value;
+            }
+        });
+        v.delayRamp = ramp;
         v.phase = phase;
         v.offsetPhase = p;
         std::atomic_ref<float>(g.meter).store(value, std::memory_order_relaxed);

@@ -7,6 +7,8 @@
 #include "engine/voice/AM_ControlRows.h"
 #include "engine/voice/AM_VoiceEvents.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,7 @@ constexpr float kPanLimit = 100.0f;
 constexpr float kPanScale = 0.005f;
 constexpr float kPanCentre = 0.5f;
 constexpr int32_t kSamplesPerStep = k_samplesPerUnit / k_stepsPerUnit;
+static_assert(kSamplesPerStep == 4, "a step's samples fill one SSE2 vector");
 constexpr float kLevelSlew = 1.0f / kSamplesPerStep;
 // The fade level falls to 0 over this many units.
 constexpr float kFadeSlopeUnits = 31.0f;
@@ -130,22 +133,48 @@ void mixVoice(int32_t* startP, int32_t* lengthP, AM_ChildRecord* record, AM_Proc
     float right = v.rightGain;
     float level = v.level;
     int32_t n = start * k_samplesPerUnit;
+    // The four samples of a step side by side when the voice's rows lie
+    // apart from the output rows: the gains move on sample by sample as
+    // below, the products and sums run four at a time.
+    const bool apart = inLeft && outLeft &&
+                       (inLeft + k_rowSamples <= outLeft || outLeft + 2 * k_rowSamples <= inLeft) &&
+                       (inRight + k_rowSamples <= outLeft || outLeft + 2 * k_rowSamples <= inRight);
     for (int32_t s = 0; s < steps; ++s) {
         const float m = modRow ? modRow[firstStep + s] : 0.0f;
         const float levelTarget = (1.0f + modDepth * m) * vca[s];
         const float levelStep = (levelTarget - level) * kLevelSlew;
-        for (int32_t i = 0; i < kSamplesPerStep; ++i, ++n) {
-            level += levelStep;
-            left += leftStep;
-            right += rightStep;
-            if (!inLeft)
-                continue;
-            if (outLeft) {
-                outLeft[n] += level * inLeft[n] * left;
-                outRight[n] += level * inRight[n] * right;
+        if (apart) {
+            float levels[kSamplesPerStep], lefts[kSamplesPerStep], rights[kSamplesPerStep];
+            for (int32_t i = 0; i < kSamplesPerStep; ++i) {
+                levels[i] = level += levelStep;
+                lefts[i] = left += leftStep;
+                rights[i] = right += rightStep;
             }
-            inLeft[n] = 0.0f;
-            inRight[n] = 0.0f;
+            const auto vector = [](const float* x) { return _mm_setr_ps(x[0], x[1], x[2], x[3]); };
+            const __m128 l = vector(levels);
+            const __m128 inL = _mm_loadu_ps(inLeft + n);
+            const __m128 inR = _mm_loadu_ps(inRight + n);
+            _mm_storeu_ps(outLeft + n, _mm_add_ps(_mm_loadu_ps(outLeft + n),
+                                                  _mm_mul_ps(_mm_mul_ps(l, inL), vector(lefts))));
+            _mm_storeu_ps(outRight + n, _mm_add_ps(_mm_loadu_ps(outRight + n),
+                                                   _mm_mul_ps(_mm_mul_ps(l, inR), vector(rights))));
+            _mm_storeu_ps(inLeft + n, _mm_setzero_ps());
+            _mm_storeu_ps(inRight + n, _mm_setzero_ps());
+            n += kSamplesPerStep;
+        } else {
+            for (int32_t i = 0; i < kSamplesPerStep; ++i, ++n) {
+                level += levelStep;
+                left += leftStep;
+                right += rightStep;
+                if (!inLeft)
+                    continue;
+                if (outLeft) {
+                    outLeft[n] += level * inLeft[n] * left;
+                    outRight[n] += level * inRight[n] * right;
+                }
+                inLeft[n] = 0.0f;
+                inRight[n] = 0.0f;
+            }
         }
         level = levelTarget;
     }

@@ -167,36 +167,53 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
         std::fabs(pressureTarget - rec.pressure) <= kMaxPressureStep * static_cast<float>(steps);
 
     // The phases run in double precision over the stretch, so that long
-    // glides keep their time.
+    // glides keep their time. The voice's values in locals: the stores to
+    // the rows would otherwise make the compiler reload them every step.
     double phase[2] = {rec.glidePhase[0], rec.glidePhase[1]};
+    float glidePhase[2] = {rec.glidePhase[0], rec.glidePhase[1]};
+    const float glideStart[2] = {rec.glideStart[0], rec.glideStart[1]};
+    const float targetPitch[2] = {rec.targetPitch[0], rec.targetPitch[1]};
+    auto glidedNow = [&](int32_t i) {
+        return glideStart[i] + glidePhase[i] * (targetPitch[i] - glideStart[i]);
+    };
+    float gateLevel = rec.gateLevel;
+    const float gateDecrement = rec.gateDecrement;
+    float pressure = rec.pressure;
+    const float velocity = rec.velocity;
+    const float alternate = rec.alternate;
+    const float random = rec.random;
+    const float voiceValue = rec.voiceValue;
     for (int32_t s = first; s <= last; ++s) {
         for (int32_t i = 0; i < 2; ++i) {
             if (phase[i] < 1.0) {
                 phase[i] = std::min(1.0, phase[i] + phaseStep[i]);
-                rec.glidePhase[i] = static_cast<float>(phase[i]);
+                glidePhase[i] = static_cast<float>(phase[i]);
             }
         }
         const float bend = wheelAt(s) * bendScale;
         if (gateRow)
-            gateRow[s] = rec.gateLevel;
-        rec.gateLevel = std::max(0.0f, rec.gateLevel - rec.gateDecrement);
+            gateRow[s] = gateLevel;
+        gateLevel = std::max(0.0f, gateLevel - gateDecrement);
         if (keyRow)
-            keyRow[s] = keyFollow(glided(0)) + bend;
+            keyRow[s] = keyFollow(glidedNow(0)) + bend;
         if (key2Row)
-            key2Row[s] = keyFollow(glided(1)) + bend;
-        rec.pressure =
-            (s == last && pressureArrives) ? pressureTarget : rec.pressure + pressureStep;
+            key2Row[s] = keyFollow(glidedNow(1)) + bend;
+        pressure = (s == last && pressureArrives) ? pressureTarget : pressure + pressureStep;
         if (velocityRow)
-            velocityRow[s] = rec.velocity;
+            velocityRow[s] = velocity;
         if (pressureRow)
-            pressureRow[s] = rec.pressure;
+            pressureRow[s] = pressure;
         if (alternateRow)
-            alternateRow[s] = rec.alternate;
+            alternateRow[s] = alternate;
         if (randomRow)
-            randomRow[s] = rec.random;
+            randomRow[s] = random;
         if (voiceRow)
-            voiceRow[s] = rec.voiceValue;
+            voiceRow[s] = voiceValue;
     }
+    rec.glidePhase[0] = glidePhase[0];
+    rec.glidePhase[1] = glidePhase[1];
+    rec.gateLevel = gateLevel;
+    rec.pressure = pressure;
     const bool flagRow = ctx->rowActiveFlags && r < ctx->controlRowCount;
     if (flagRow)
         ctx->rowActiveFlags[r] = 1;

@@ -42,6 +42,7 @@ void run(FilterState& st, const FilterBlock& b, const FilterRows& rows, int32_t 
     FeedbackLowpass feedbackLowpass(st);
     HighpassRun keyHighpass(Highpass ? *in.highpass : StateVariableHighpass{});
     FrameControl control{};
+    StepControl stepControl;
     alignas(16) float bands[kFilterSections];
 
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
@@ -50,7 +51,7 @@ void run(FilterState& st, const FilterBlock& b, const FilterRows& rows, int32_t 
         const float crossMod = b.crossModDepth * rows.crossMod[step];
         // Without cross modulation the coefficients hold for the whole step.
         const bool perFrame = crossMod != 0.0f;
-        control = frameControl(b, table, pitchBase);
+        control = stepControl.of(b, table, pitchBase);
         Lanes lanes = lanesOf(b, control);
 
         for (int32_t n = first; n < last; ++n) {

@@ -8,6 +8,9 @@
 #include "synth/dsp/PitchTableLookup.h"
 #include "synth/dsp/Saturation.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace synthdsp::filterframe {
 
 constexpr int32_t kFramesPerStep = 16;
@@ -64,6 +67,34 @@ inline FrameControl frameControl(const FilterBlock& b, const PitchTable& table, 
     return {argument, sinePolynomial(argument), kFullResonance - resonance,
             1.0f + (1.0f - rolloff * rolloff) * b.extraGain};
 }
+
+// frameControl of each control step's pitch base, the last one kept: a step
+// whose pitch base is the last one's, bit for bit, has its control (a held
+// note without modulation keeps one pitch base for step after step).
+class StepControl {
+public:
+    FrameControl of(const FilterBlock& b, const PitchTable& table, float pitch)
+    {
+        if (!known_ || std::bit_cast<uint32_t>(pitch) != pitch_) {
+            control_ = frameControl(b, table, pitch);
+            pitch_ = std::bit_cast<uint32_t>(pitch);
+            known_ = true;
+        }
+        return control_;
+    }
+
+private:
+    FrameControl control_{};
+    uint32_t pitch_ = 0;
+    bool known_ = false;
+};
+
+// stepPitch and frameControl (with the process-wide pitch table) out of
+// line, for kernels compiled with other code generation: such a file must
+// not instantiate this header's inline functions, whose copy could stand in
+// for the baseline one. Any thread.
+float stepPitchOf(const FilterBlock& b, const FilterRows& rows, int32_t step);
+FrameControl frameControlOf(const FilterBlock& b, float pitch);
 
 // The three feedback biquads for the length of a block, copied into locals
 // (the frame loop writes the work buffer through a float pointer, which

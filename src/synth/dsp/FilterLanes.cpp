@@ -1,11 +1,9 @@
-// The lane path's preparation of a voice's frames and the choice of the
+// The lane path's preparation of a voice's controls and the choice of the
 // kernel width.
 
 #include "synth/dsp/FilterLanes.h"
 
 #include "synth/dsp/FilterFrame.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,11 +46,12 @@ void markPerFrameSteps(const FilterBlock& b, const FilterRows& rows, int32_t fra
 }
 
 void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRows& rows,
-                       int32_t frames, const FilterBuffers& in, float* input, float* control,
+                       int32_t frames, const FilterBuffers& in, float* control,
                        const uint8_t* perFrameSteps)
 {
     const PitchTable& table = pitchTable();
     FrameControl c{};
+    StepControl stepControl;
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
         const int32_t last = std::min(first + kFramesPerStep, frames);
         const float pitchBase = stepPitch(b, rows, step) - kPitchOffset;
@@ -61,7 +60,7 @@ void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRow
         // The group reads this step's controls per frame, or at its first
         // frame only.
         const bool everyFrame = perFrameSteps[step] != 0;
-        c = frameControl(b, table, pitchBase);
+        c = stepControl.of(b, table, pitchBase);
         for (int32_t n = first; n < last; ++n) {
             if (perFrame)
                 c = frameControl(b, table, crossMod * in.work[2 * n + 1] + pitchBase);
@@ -78,29 +77,6 @@ void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRow
         }
     }
 
-    // sectionInput without the feedback and the input gain. Without the
-    // ring modulator four frames (one host sample of noise) at a time.
-    int32_t n = 0;
-    if (b.ringModGain == 0.0f) {
-        const __m128 drive = _mm_set1_ps(kInputDrive);
-        for (; n + kFramesPerHostSample <= frames; n += kFramesPerHostSample) {
-            const __m128 noise = _mm_set1_ps(in.pinkNoise[n / kFramesPerHostSample] * kNoiseLevel);
-            const __m128 lo = _mm_loadu_ps(in.work + 2 * n);
-            const __m128 hi = _mm_loadu_ps(in.work + 2 * n + 4);
-            alignas(16) float u[kFramesPerHostSample];
-            _mm_store_ps(
-                u, _mm_mul_ps(_mm_add_ps(noise, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
-                              drive));
-            for (int32_t k = 0; k < kFramesPerHostSample; ++k)
-                input[static_cast<size_t>(n + k) * kMaxFilterLanes] = u[k];
-        }
-    }
-    for (; n < frames; ++n) {
-        float u = in.pinkNoise[n / kFramesPerHostSample] * kNoiseLevel + in.work[2 * n];
-        if (b.ringModGain != 0.0f)
-            u += ringModulator(b, in, n, 0.0f);
-        input[static_cast<size_t>(n) * kMaxFilterLanes] = u * kInputDrive;
-    }
     state.lastCoefficient = c.coefficient;
     state.lastDamping = c.damping;
 }
@@ -140,24 +116,18 @@ bool wideLanesInUse()
            environmentAllowsWide();
 }
 
-void processHighpassLanes(StateVariableHighpass* const* filters, float* const* samples,
-                          int32_t count, int32_t frames, int32_t stride)
+void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input)
 {
-    if (!filters || !samples || count <= 0 || frames <= 0)
+    if (!sources || !input || count <= 0 || frames <= 0)
         return;
     count = std::min(count, kMaxFilterLanes);
     const bool wide = wideLanesInUse();
-    constexpr int32_t kWidth = 4;
-    for (int32_t i = 0; i < count; i += kWidth) {
-        const int32_t n = std::min(kWidth, count - i);
-        if (n == 1)
-            stateVariableHighpassProcess(*filters[i], samples[i], frames, stride);
-        else if (n == 2)
-            processHighpassLanes2(filters + i, samples + i, n, frames, stride);
-        else if (wide)
-            processHighpassLanes4(filters + i, samples + i, n, frames, stride);
+    for (int32_t i = 0; i < count; i += kNarrowLanes) {
+        const int32_t n = std::min(kNarrowLanes, count - i);
+        if (wide)
+            prepareLaneInputs4(sources + i, n, frames, input + i);
         else
-            processHighpassLanes4Sse2(filters + i, samples + i, n, frames, stride);
+            prepareLaneInputs4Sse2(sources + i, n, frames, input + i);
     }
 }
 

@@ -7,8 +7,9 @@
 //
 // A voice's frames are prepared first, apart from the frame-to-frame chain:
 // the cutoff coefficient, damping and lane gain of every frame, and the
-// stage's input before the feedback is added (mix, noise and ring modulator
-// through the input soft clip). The lanes then run the chain: feedback
+// stage's input before the feedback is added (the mix through the voice's
+// key-tracked high-pass, noise and ring modulator through the input soft
+// clip; four voices at a time). The lanes then run the chain: feedback
 // biquads, feedback soft clip, the four sections and the output.
 //
 // A voice goes into lanes when its block runs the low/high-pass kernel and
@@ -58,16 +59,41 @@ struct FilterLaneRows {
 void markPerFrameSteps(const FilterBlock& block, const FilterRows& rows, int32_t frames,
                        uint8_t* steps);
 
-// Fills a voice's column of the prepared rows for `frames` frames (`input`
-// and `control` point at the column's first value; the controls of a step
-// at every frame where the group's perFrameSteps mark it, else at its first
-// frame) and leaves the last
-// frame's coefficient and damping in the state, for the response plot. The
-// input values still lack the input soft clip: clipLaneInputs runs over all
-// columns at once. Any thread owning the buffers.
+// Fills a voice's column of the prepared control row for `frames` frames
+// (`control` points at the column's first value; the controls of a step at
+// every frame where the group's perFrameSteps mark it, else at its first
+// frame) and leaves the last frame's coefficient and damping in the state,
+// for the response plot. buffers.work gives the first oscillator's values
+// for the filter FM. Any thread owning the buffers.
 void prepareFilterLane(FilterState& state, const FilterBlock& block, const FilterRows& rows,
-                       int32_t frames, const FilterBuffers& buffers, float* input, float* control,
+                       int32_t frames, const FilterBuffers& buffers, float* control,
                        const uint8_t* perFrameSteps);
+
+// One voice's sources for its column of the prepared input row: its block
+// (the ring modulator's setting) and buffers (the mix, the ring modulator's
+// inputs, the noise, and the key-tracked high-pass, which must be set).
+struct FilterLaneSource {
+    const FilterBlock* block;
+    FilterBuffers buffers;
+};
+
+// Fills the prepared input row of `count` voices (1 to kMaxFilterLanes,
+// voice l in column l) for `frames` frames: each voice's mix through its
+// high-pass (which moves on as stateVariableHighpassProcess would move it),
+// with the noise and the ring modulator through the input soft clip and
+// trim: the stage's input before the feedback and the input gain. Four
+// voices at a time, their high-passes in the lanes of four doubles (one
+// AVX2 vector where the processor has it, else two SSE2 vectors); columns
+// from count to the next multiple of four receive finite values. The work
+// buffers are only read. Allocates nothing. Audio thread.
+void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                       float* input);
+// The four-voice step of it by width (`input` at the first voice's column),
+// for tests and benchmarks (the AVX2 one only where the processor has AVX2).
+void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                        float* input);
+void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                            float* input);
 
 // Runs `count` voices (1 to kMaxFilterLanes, all with the same lane key, the
 // voice of lane l in column l of the rows) over `frames` frames: their work
@@ -77,25 +103,6 @@ void prepareFilterLane(FilterState& state, const FilterBlock& block, const Filte
 // lanes. Allocates nothing. Audio thread.
 void processFilterLanes(const FilterLane* lanes, int32_t count, int32_t frames,
                         const FilterLaneRows& rows);
-
-// The key-tracked high-pass (stateVariableHighpassProcess, its ramp set)
-// for `count` voices (1 to kMaxFilterLanes) at once, every `stride`-th float
-// of each voice's samples; bit for bit the one-voice filter. Runs lanes of
-// 4 doubles (one AVX2 vector where the processor has it, else two SSE2
-// vectors), a group of 2 in one SSE2 vector. Audio thread.
-void processHighpassLanes(StateVariableHighpass* const* filters, float* const* samples,
-                          int32_t count, int32_t frames, int32_t stride);
-void processHighpassLanes2(StateVariableHighpass* const* filters, float* const* samples,
-                           int32_t count, int32_t frames, int32_t stride);
-void processHighpassLanes4(StateVariableHighpass* const* filters, float* const* samples,
-                           int32_t count, int32_t frames, int32_t stride);
-// The same 4 lanes as two SSE2 vectors.
-void processHighpassLanes4Sse2(StateVariableHighpass* const* filters, float* const* samples,
-                               int32_t count, int32_t frames, int32_t stride);
-
-// The stage's input soft clip and trim (softClipAboveKnee at the input knee)
-// over `count` values in place, four at a time. Any thread.
-void clipLaneInputs(float* values, int32_t count);
 
 // The kernels by width, for tests and benchmarks (the AVX2 one only where
 // the processor has AVX2).

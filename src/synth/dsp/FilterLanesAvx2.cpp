@@ -1,4 +1,5 @@
-// The filter stage's lane kernel in 8 AVX2 lanes. This file is compiled
+// The filter stage's lane kernel in 8 AVX2 lanes, and the stage's inputs of
+// four voices with their high-passes in AVX2 lanes of doubles. This file is compiled
 // with AVX2 code generation (see CMakeLists.txt); it is called only where the
 // processor has AVX2.
 
@@ -21,18 +22,18 @@ struct Avx2Double {
     static T sub(T a, T b) { return _mm256_sub_pd(a, b); }
     static T mul(T a, T b) { return _mm256_mul_pd(a, b); }
     static T div(T a, T b) { return _mm256_div_pd(a, b); }
-    static T fromFloats(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
-    static void toFloats(float* p, T a) { _mm_storeu_ps(p, _mm256_cvtpd_ps(a)); }
+    static T fromFloats(__m128 a) { return _mm256_cvtps_pd(a); }
+    static __m128 toFloats(T a) { return _mm256_cvtpd_ps(a); }
 };
 
 } // namespace
 
-void processHighpassLanes4(StateVariableHighpass* const* filters, float* const* samples,
-                           int32_t count, int32_t frames, int32_t stride)
+void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                        float* input)
 {
-    if (!filters || !samples || count <= 0 || count > Avx2Double::W || frames <= 0)
+    if (!sources || !input || count <= 0 || count > Avx2Double::W || frames <= 0)
         return;
-    lanekernel::highpass<Avx2Double>(filters, samples, count, frames, stride);
+    lanekernel::laneInputs<Avx2Double>(sources, count, frames, input);
 }
 
 void processFilterLanes8(const FilterLane* lanes, int32_t count, int32_t frames,

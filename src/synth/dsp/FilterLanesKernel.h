@@ -9,16 +9,17 @@
 // (FilterLowHighPass.cpp, FilterFrame.h, Saturation.h) in their order and
 // with the same instructions' semantics (min and max with the operand order
 // of the one-voice code), so a lane's results are the voice's, bit for bit.
-// The V type provides: T, W (lanes), set1, zero, load (unaligned), store,
-// add, sub, mul, div, min, max (the instructions' semantics: min(a, b) =
-// a < b ? a : b, max(a, b) = a > b ? a : b), andnot (~a & b), band, bor,
-// cmpnle (not a <= b, true for NaN), any (a mask with a lane set) and
-// select (mask ? a : b).
+// The V type provides what FilterLaneOps.h lists, and load (unaligned),
+// store and select (mask ? a : b).
 
+#include "synth/dsp/FilterLaneOps.h"
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace synthdsp {
 namespace {
@@ -28,6 +29,7 @@ namespace lanekernel {
 constexpr int32_t kTwelve = 0;
 constexpr int32_t kTwentyFour = 1;
 constexpr int32_t kSections = kFilterSections;
+constexpr int32_t kLast = kSections - 1;
 constexpr int32_t kBiquads = kFeedbackBiquads;
 constexpr int32_t kCoefficients = 5;
 constexpr int32_t kFramesPerStep = 16;
@@ -36,44 +38,6 @@ constexpr float kFeedbackLeak = 0.99999f;
 constexpr float kFeedbackDrive = 1.5f;
 constexpr float kFeedbackKnee = 0.5f;
 constexpr float kFeedbackTrim = 0.6666667f;
-constexpr float kPadeNumerator = 27.0f;
-constexpr float kPadeDenominator = 9.0f;
-constexpr float kSaturatorExcessLimit = 3.2825f;
-
-template <class V> struct Ops {
-    using T = typename V::T;
-
-    // softClipAboveKnee: sign(v) (min(|v|, knee) + P(max(|v| - knee, 0))).
-    static T softClip(T v, T knee)
-    {
-        const T sign = V::set1(-0.0f);
-        const T magnitude = V::andnot(sign, v);
-        const T excess = V::max(V::zero(), V::sub(magnitude, knee));
-        const T x2 = V::mul(excess, excess);
-        const T pade =
-            V::div(V::mul(excess, V::add(V::set1(kPadeNumerator), x2)),
-                   V::add(V::set1(kPadeNumerator), V::mul(V::set1(kPadeDenominator), x2)));
-        const T r = V::add(V::min(knee, magnitude), pade);
-        return V::bor(V::andnot(sign, r), V::band(sign, v));
-    }
-
-    // saturate4, lane by lane.
-    static T saturate(T v, T knee)
-    {
-        const T sign = V::set1(-0.0f);
-        const T magnitude = V::andnot(sign, v);
-        if (!V::any(V::cmpnle(magnitude, knee)))
-            return v;
-        const T excess =
-            V::min(V::max(V::sub(magnitude, knee), V::zero()), V::set1(kSaturatorExcessLimit));
-        const T x2 = V::mul(excess, excess);
-        const T numerator = V::mul(V::mul(excess, V::set1(1.0f / kPadeDenominator)),
-                                   V::add(V::set1(kPadeNumerator), x2));
-        const T denominator = V::add(x2, V::set1(kPadeNumerator / kPadeDenominator));
-        const T result = V::add(V::min(magnitude, knee), V::div(numerator, denominator));
-        return V::bor(result, V::band(sign, v));
-    }
-};
 
 template <class V, int32_t Poles, bool Boosted, bool Feedback>
 void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLaneRows& rows,
@@ -107,6 +71,19 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         outputs[j] = gather([j](const FilterLane& v) { return v.state->laneOutput[j]; });
     }
     T feedback = gather([](const FilterLane& v) { return v.state->feedback; });
+    // The last section is fed by its own output alone, and no output reads
+    // it: while it rests at +0 (as it does unless the band-pass kernel ran
+    // it) and the output weights are not below 0, every one of its
+    // operations gives +0 again, so it can be left out, its state as it is.
+    bool lastSectionRests = true;
+    for (int32_t l = 0; l < W; ++l) {
+        const FilterState& st = *lane[l]->state;
+        const FilterBlock& b = *lane[l]->block;
+        lastSectionRests = lastSectionRests && std::bit_cast<uint32_t>(st.band[kLast]) == 0 &&
+                           std::bit_cast<uint32_t>(st.low[kLast]) == 0 &&
+                           std::bit_cast<uint32_t>(st.laneOutput[kLast]) == 0 &&
+                           b.highpassWeight >= 0.0f && b.lowpassWeight >= 0.0f;
+    }
 
     // The feedback biquads: running coefficients, increments (added only in
     // lanes whose biquads ramp) and states.
@@ -194,6 +171,8 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         in[3] = outputs[3];
         T h[kSections];
         for (int32_t j = 0; j < kSections; ++j) {
+            if (j == kLast && lastSectionRests)
+                continue;
             const T damping = j < 2 ? outer : k;
             const bool scaled = Boosted && j == 2;
             const auto scale = [scaled, s](T v) { return scaled ? V::mul(s, v) : v; };
@@ -203,8 +182,11 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
             low[j] = scale(O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
             h[j] = V::sub(in[j], sat);
         }
-        for (int32_t j = 0; j < kSections; ++j)
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (j == kLast && lastSectionRests)
+                continue;
             outputs[j] = V::add(V::mul(highpass, h[j]), V::mul(lowpass, low[j]));
+        }
 
         const T y = V::mul(outputs[2], outputGain);
         V::store(out, y);
@@ -270,26 +252,29 @@ void dispatch(const FilterLane* lanes, int32_t count, int32_t frames, const Filt
 #undef KK_LANE_CASE
 }
 
-// The key-tracked high-pass (stateVariableHighpassProcess) for several
-// voices, one per lane of a vector of doubles D (T, W, set1, load, store,
-// add, sub, mul, div, and the float conversions fromFloats and toFloats of
-// W values).
+inline bool tuningHolds(double value, double increment)
+{
+    return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
+}
+
+// The stage's inputs of up to four voices (prepareLaneInputs) into four
+// columns of the input row, their high-passes (HighpassRun) in the lanes of
+// a vector D of four doubles (T, set1, add, sub, mul, div, and the
+// conversions fromFloats and toFloats of an SSE2 vector of four floats).
+// Missing voices repeat the first; their columns receive its values.
 template <class D>
-void highpass(StateVariableHighpass* const* filters, float* const* samples, int32_t count,
-              int32_t frames, int32_t stride)
+void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input)
 {
     using T = typename D::T;
-    constexpr int32_t W = D::W;
-    StateVariableHighpass* filter[W];
-    float* sample[W];
-    for (int32_t l = 0; l < W; ++l) {
-        filter[l] = filters[l < count ? l : 0];
-        sample[l] = samples[l < count ? l : 0];
-    }
+    constexpr int32_t W = 4;
+    using Clip = Ops<Sse2>;
+    const FilterLaneSource* voice[W];
+    for (int32_t l = 0; l < W; ++l)
+        voice[l] = &sources[l < count ? l : 0];
     alignas(32) double values[W];
     const auto gather = [&](auto value) {
         for (int32_t l = 0; l < W; ++l)
-            values[l] = value(*filter[l]);
+            values[l] = value(*voice[l]->buffers.highpass);
         return D::load(values);
     };
     T s1 = gather([](const StateVariableHighpass& f) { return f.state[0]; });
@@ -298,33 +283,77 @@ void highpass(StateVariableHighpass* const* filters, float* const* samples, int3
     T damping = gather([](const StateVariableHighpass& f) { return f.tuning[1]; });
     const T dg = gather([](const StateVariableHighpass& f) { return f.increment[0]; });
     const T dDamping = gather([](const StateVariableHighpass& f) { return f.increment[1]; });
+    bool still = true;
+    for (const FilterLaneSource* v : voice) {
+        const StateVariableHighpass& f = *v->buffers.highpass;
+        still = still && tuningHolds(f.tuning[0], f.increment[0]) &&
+                tuningHolds(f.tuning[1], f.increment[1]);
+    }
     const T one = D::set1(1.0);
     const T two = D::set1(2.0);
-    alignas(32) float in[W];
-    alignas(32) float out[W];
+    const auto factors = [&](T& a1, T& a2, T& a3) {
+        a1 = D::div(one, D::add(one, D::mul(g, D::add(g, damping))));
+        a2 = D::mul(g, a1);
+        a3 = D::mul(g, a2);
+    };
+    T a1 = one, a2 = one, a3 = one;
+    if (still)
+        factors(a1, a2, a3);
+
+    const float* work[W];
+    const float* noise[W];
+    RingInputs ring[W];
+    bool ringModulated = false;
+    alignas(16) float ringGains[W];
+    for (int32_t l = 0; l < W; ++l) {
+        work[l] = voice[l]->buffers.work;
+        noise[l] = voice[l]->buffers.pinkNoise;
+        ring[l] = RingInputs(*voice[l]->block, voice[l]->buffers);
+        ringModulated = ringModulated || ring[l].gain != 0.0f;
+        ringGains[l] = ring[l].gain;
+    }
+    // A voice without the ring modulator keeps its sum as it is (adding a
+    // zero would turn -0 into +0).
+    const __m128 ringLanes = _mm_cmpneq_ps(_mm_load_ps(ringGains), _mm_setzero_ps());
+    const __m128 noiseLevel = _mm_set1_ps(filterframe::kNoiseLevel);
+    const __m128 drive = _mm_set1_ps(filterframe::kInputDrive);
+    const __m128 knee = _mm_set1_ps(filterframe::kInputKnee);
+    const __m128 trim = _mm_set1_ps(filterframe::kInputTrim);
+
     for (int32_t n = 0; n < frames; ++n) {
-        const size_t at = static_cast<size_t>(n) * static_cast<size_t>(stride);
-        for (int32_t l = 0; l < W; ++l)
-            in[l] = sample[l][at];
-        const T a1 = D::div(one, D::add(one, D::mul(g, D::add(g, damping))));
-        const T a2 = D::mul(g, a1);
-        const T a3 = D::mul(g, a2);
-        const T input = D::fromFloats(in);
-        const T v3 = D::sub(input, s2);
+        if (!still)
+            factors(a1, a2, a3);
+        const T in = D::fromFloats(
+            _mm_set_ps(work[3][2 * n], work[2][2 * n], work[1][2 * n], work[0][2 * n]));
+        const T v3 = D::sub(in, s2);
         const T band = D::add(D::mul(a1, s1), D::mul(a2, v3));
         const T low = D::add(D::add(s2, D::mul(a2, s1)), D::mul(a3, v3));
         s1 = D::sub(D::mul(two, band), s1);
         s2 = D::sub(D::mul(two, low), s2);
-        D::toFloats(out, D::sub(D::sub(input, D::mul(damping, band)), low));
-        for (int32_t l = 0; l < count; ++l)
-            sample[l][at] = out[l];
-        g = D::add(g, dg);
-        damping = D::add(damping, dDamping);
+        const __m128 mix = D::toFloats(D::sub(D::sub(in, D::mul(damping, band)), low));
+        if (!still) {
+            g = D::add(g, dg);
+            damping = D::add(damping, dDamping);
+        }
+        const int32_t sample = n / filterframe::kFramesPerHostSample;
+        __m128 u = _mm_add_ps(_mm_mul_ps(_mm_set_ps(noise[3][sample], noise[2][sample],
+                                                    noise[1][sample], noise[0][sample]),
+                                         noiseLevel),
+                              mix);
+        if (ringModulated) {
+            const __m128 ringed = _mm_add_ps(u, _mm_set_ps(ring[3].value(n), ring[2].value(n),
+                                                           ring[1].value(n), ring[0].value(n)));
+            u = _mm_or_ps(_mm_and_ps(ringLanes, ringed), _mm_andnot_ps(ringLanes, u));
+        }
+        u = _mm_mul_ps(u, drive);
+        _mm_storeu_ps(input + static_cast<size_t>(n) * kMaxFilterLanes,
+                      _mm_mul_ps(Clip::softClip(u, knee), trim));
     }
+
     const auto scatter = [&](T v, auto write) {
         D::store(values, v);
         for (int32_t l = 0; l < count; ++l)
-            write(*filters[l], values[l]);
+            write(*voice[l]->buffers.highpass, values[l]);
     };
     scatter(s1, [](StateVariableHighpass& f, double v) { f.state[0] = v; });
     scatter(s2, [](StateVariableHighpass& f, double v) { f.state[1] = v; });

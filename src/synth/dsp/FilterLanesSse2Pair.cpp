@@ -1,5 +1,6 @@
 // The filter stage's lane kernel in 8 lanes as two SSE2 vectors side by
-// side, and the high-pass of four voices as two vectors of doubles.
+// side, and the stage's inputs of four voices with their high-passes in two
+// vectors of doubles.
 
 #include <emmintrin.h>
 
@@ -8,12 +9,12 @@
 
 namespace synthdsp {
 
-void processHighpassLanes4Sse2(StateVariableHighpass* const* filters, float* const* samples,
-                               int32_t count, int32_t frames, int32_t stride)
+void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                            float* input)
 {
-    if (!filters || !samples || count <= 0 || count > Sse2DoublePair::W || frames <= 0)
+    if (!sources || !input || count <= 0 || count > Sse2DoublePair::W || frames <= 0)
         return;
-    lanekernel::highpass<Sse2DoublePair>(filters, samples, count, frames, stride);
+    lanekernel::laneInputs<Sse2DoublePair>(sources, count, frames, input);
 }
 
 void processFilterLanes8Sse2(const FilterLane* lanes, int32_t count, int32_t frames,

@@ -57,6 +57,7 @@ void run(FilterState& st, const FilterBlock& b, const FilterRows& rows, int32_t 
     float feedback = st.feedback;
     FeedbackLowpass feedbackLowpass(st);
     FrameControl control{};
+    StepControl stepControl;
     HighpassRun keyHighpass(Highpass ? *in.highpass : StateVariableHighpass{});
 
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
@@ -65,7 +66,7 @@ void run(FilterState& st, const FilterBlock& b, const FilterRows& rows, int32_t 
         const float crossMod = b.crossModDepth * rows.crossMod[step];
         // Without cross modulation the coefficients hold for the whole step.
         const bool perFrame = crossMod != 0.0f;
-        control = frameControl(b, table, pitchBase);
+        control = stepControl.of(b, table, pitchBase);
         Lanes lanes = lanesOf(control);
 
         for (int32_t n = first; n < last; ++n) {

@@ -1,5 +1,6 @@
 #include "synth/dsp/FilterStage.h"
 
+#include "synth/dsp/FilterFrame.h"
 #include "synth/dsp/VoiceControlLaws.h"
 
 #include <algorithm>
@@ -77,6 +78,20 @@ bool filterStageRuns(const FilterBlock& block)
 {
     return block.mode == kModeLowHigh || block.mode == kModeBand;
 }
+
+namespace filterframe {
+
+float stepPitchOf(const FilterBlock& b, const FilterRows& rows, int32_t step)
+{
+    return stepPitch(b, rows, step);
+}
+
+FrameControl frameControlOf(const FilterBlock& b, float pitch)
+{
+    return frameControl(b, pitchTable(), pitch);
+}
+
+} // namespace filterframe
 
 void processFilterStage(FilterState& state, const FilterBlock& block, const FilterRows& rows,
                         int32_t frames, const FilterBuffers& buffers)

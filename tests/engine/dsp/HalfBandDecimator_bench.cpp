@@ -1,5 +1,7 @@
-// Cost of bringing one voice block (64 host samples, 256 oversampled frames
-// of two channels) back to the host rate.
+// Cost of bringing voice blocks (64 host samples, 256 oversampled frames of
+// two channels each) back to the host rate: one voice, two voices in the
+// lanes of one SSE2 vector, four in the lanes of AVX2 vectors (where the
+// processor has AVX2). Items are voice samples.
 
 #include "engine/dsp/HalfBandDecimator.h"
 
@@ -32,6 +34,61 @@ void BM_DecimateVoiceBlock(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kHostSamples);
 }
 BENCHMARK(BM_DecimateVoiceBlock);
+
+// Voice blocks of equal channels, as filtered voices leave them.
+struct VoiceBlocks {
+    static constexpr int32_t kVoices = enginedsp::kMaxQuadVoices;
+    alignas(16) float work[kVoices][kWorkFloats];
+    alignas(16) float output[kVoices][kHostSamples];
+    enginedsp::HalfBandState a[kVoices] = {};
+    enginedsp::HalfBandState b[kVoices] = {};
+    VoiceBlocks()
+    {
+        for (int32_t v = 0; v < kVoices; ++v)
+            for (int32_t i = 0; i < kWorkFloats; i += 2)
+                work[v][i] = work[v][i + 1] = float(std::sin(0.01 * double(i + 7 * v)));
+    }
+};
+
+void BM_DecimatePairOfVoices(benchmark::State& state)
+{
+    VoiceBlocks blocks;
+    alignas(16) float scratch[kWorkFloats];
+    for (auto _ : state) {
+        enginedsp::decimateHalfBandPair(blocks.output[0], blocks.output[1], blocks.work[0],
+                                        blocks.work[1], scratch, kHostSamples, blocks.a[0],
+                                        blocks.b[0], blocks.a[1], blocks.b[1]);
+        benchmark::DoNotOptimize(blocks.output);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kHostSamples);
+}
+BENCHMARK(BM_DecimatePairOfVoices);
+
+void BM_DecimateFourVoices(benchmark::State& state)
+{
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    VoiceBlocks blocks;
+    float* out[VoiceBlocks::kVoices];
+    const float* work[VoiceBlocks::kVoices];
+    enginedsp::HalfBandState* a[VoiceBlocks::kVoices];
+    enginedsp::HalfBandState* b[VoiceBlocks::kVoices];
+    for (int32_t v = 0; v < VoiceBlocks::kVoices; ++v) {
+        out[v] = blocks.output[v];
+        work[v] = blocks.work[v];
+        a[v] = &blocks.a[v];
+        b[v] = &blocks.b[v];
+    }
+    for (auto _ : state) {
+        enginedsp::decimateHalfBandQuad(out, work, VoiceBlocks::kVoices, kHostSamples, a, b);
+        benchmark::DoNotOptimize(blocks.output);
+    }
+    state.SetItemsProcessed(state.iterations() * VoiceBlocks::kVoices * kHostSamples);
+}
+BENCHMARK(BM_DecimateFourVoices);
 
 } // namespace
 

@@ -1,10 +1,13 @@
 // The filter stage's kernels on the default patch's settings (24 dB, the
 // cutoff wide open, the saturators' knee at 0.2) with saws at the default
-// patch's level: one voice alone, and groups of 2, 4 and 8 voices in the
-// lanes of each width. Time per block of 256 frames (64 host samples) for
-// the whole group; ns_per_voice_frame divides it by voices and frames.
+// patch's level, each voice with its key-tracked high-pass as the voice runs
+// it: one voice alone, voice groups of 2, 3 and 4, and 2, 4 and 8 voices in
+// the lanes of each width. Time per block of 256 frames (64 host samples)
+// for all the voices; ns_per_voice_frame divides it by voices and frames.
 
+#include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/StateVariableHighpass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +42,7 @@ constexpr int32_t kBlocks = 16;
 struct Voice {
     synthdsp::FilterBlock block{};
     synthdsp::FilterState state{};
+    synthdsp::StateVariableHighpass highpass{};
     std::array<float, kSteps> key{}, fm{}, crossMod{};
     std::vector<float> mix = std::vector<float>(kFrames);
     std::vector<float> pink = std::vector<float>(kFrames / 4);
@@ -69,7 +73,7 @@ struct Voice {
     }
     synthdsp::FilterBuffers buffers()
     {
-        return {work, mix.data(), mix.data(), mix.data(), pink.data()};
+        return {work, mix.data(), mix.data(), mix.data(), pink.data(), &highpass};
     }
 };
 
@@ -81,11 +85,54 @@ std::vector<Voice> makeVoices(int32_t count)
         Voice& v = voices[size_t(i)];
         v.block = synthdsp::makeFilterBlock(settings, kPeriod);
         v.render((55.0f * float(1 << (i % 5)) + 7.0f * float(i)) * kPeriod / 4.0f);
+        // The default patch's high-pass, its corner 16 semitones below the
+        // key, holding still.
+        synthdsp::stateVariableHighpassRamp(
+            v.highpass, synthdsp::stateVariableHighpassTuning(16.0, 0.0, kPeriod / 4.0), 0.0, true);
     }
     return voices;
 }
 
 enum class Width { sse2, sse2Pair, avx2 };
+
+void runGroup(benchmark::State& state, Width width)
+{
+    const int32_t count = int32_t(state.range(0));
+    if (width == Width::avx2 && !synthdsp::processorHasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    std::vector<Voice> voices = makeVoices(count);
+    const FlushToZero flush;
+    for (auto _ : state) {
+        synthdsp::FilterGroupVoice group[synthdsp::kMaxFilterGroup];
+        for (int32_t i = 0; i < count; ++i) {
+            Voice& v = voices[size_t(i)];
+            v.next();
+            group[i] = {&v.state, &v.block, v.rows(), v.buffers()};
+        }
+        if (width == Width::avx2)
+            synthdsp::processFilterGroupAvx2(group, count, kFrames);
+        else
+            synthdsp::processFilterGroupSse2(group, count, kFrames);
+        benchmark::DoNotOptimize(voices.data());
+    }
+    state.counters["ns_per_voice_frame"] =
+        benchmark::Counter(double(kFrames * count), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_FilterGroupSse2(benchmark::State& state)
+{
+    runGroup(state, Width::sse2);
+}
+BENCHMARK(BM_FilterGroupSse2)->Arg(2)->Arg(3)->Arg(4);
+
+void BM_FilterGroupAvx2(benchmark::State& state)
+{
+    runGroup(state, Width::avx2);
+}
+BENCHMARK(BM_FilterGroupAvx2)->Arg(2)->Arg(3)->Arg(4);
 
 void BM_FilterOneVoice(benchmark::State& state)
 {
@@ -120,13 +167,22 @@ void runLanes(benchmark::State& state, Width width)
         lanes.push_back({&v.state, &v.block, v.work});
     const FlushToZero flush;
     for (auto _ : state) {
+        synthdsp::FilterLaneSource sources[synthdsp::kMaxFilterLanes];
         for (int32_t i = 0; i < count; ++i) {
             Voice& v = voices[size_t(i)];
             v.next();
+            sources[i] = {&v.block, v.buffers()};
             synthdsp::prepareFilterLane(v.state, v.block, v.rows(), kFrames, v.buffers(),
-                                        input.data() + i, control.data() + i, perFrameSteps);
+                                        control.data() + i, perFrameSteps);
         }
-        synthdsp::clipLaneInputs(input.data(), kFrames * kColumns);
+        for (int32_t i = 0; i < count; i += 4) {
+            if (width == Width::avx2)
+                synthdsp::prepareLaneInputs4(sources + i, std::min(4, count - i), kFrames,
+                                             input.data() + i);
+            else
+                synthdsp::prepareLaneInputs4Sse2(sources + i, std::min(4, count - i), kFrames,
+                                                 input.data() + i);
+        }
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps};
         if (width == Width::avx2)
             synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);

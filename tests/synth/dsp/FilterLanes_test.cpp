@@ -1,10 +1,12 @@
-// The filter stage in voice lanes against the one-voice kernel: random
-// settings of every kind the lanes take (pole counts, the resonance boost,
-// feedback, ring modulator, filter FM, mix spread, knees), random inputs,
-// groups of 1 to 8 voices with the voices' settings apart, over several
-// blocks; both widths (SSE2 always, AVX2 where the processor has it). The
-// output frames and every state must match bit for bit.
+// The filter stage in voice lanes and in voice groups against the one-voice
+// kernel: random settings of every kind the lanes take (pole counts, the
+// resonance boost, feedback, ring modulator, filter FM, mix spread, knees),
+// random inputs, each voice's high-pass holding or gliding, lanes of 1 to 8
+// voices or groups of 2 to 4 with the voices' settings apart, over several blocks; both widths
+// (SSE2 always, AVX2 where the processor has it). The output frames and every state must match bit
+// for bit.
 
+#include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
 
 #include "synth/dsp/BiquadDesign.h"
@@ -36,6 +38,7 @@ struct Voice {
     std::array<float, kSteps> key{}, fm1{}, fm2{}, crossMod{};
     std::vector<float> mix, osc1, osc2, sub, pink;
     FilterState one{}, laned{};
+    synthdsp::StateVariableHighpass highpassOne{}, highpassLaned{};
     alignas(16) float workOne[2 * kFrames];
     alignas(16) float workLaned[2 * kFrames];
 };
@@ -97,6 +100,22 @@ void rampFeedback(FilterState& st, bool reset)
         synthdsp::biquadRampFloat(b, design, 1.0f / float(kFrames), reset);
 }
 
+// Both copies of a voice's high-pass: block 0 resets them, later blocks
+// hold the tuning (a glide toward the tuning they have) or glide toward a
+// new one, at random.
+void rampHighpass(std::mt19937& rng, Voice& v, int32_t block)
+{
+    const auto tuning = synthdsp::stateVariableHighpassTuning(
+        std::uniform_real_distribution<double>(0.0, 150.0)(rng),
+        std::uniform_real_distribution<double>(0.0, 10.0)(rng), kPeriod / 4.0);
+    const bool holds = block > 0 && std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0;
+    for (auto* f : {&v.highpassOne, &v.highpassLaned}) {
+        const synthdsp::HighpassTuning target =
+            holds ? synthdsp::HighpassTuning{f->tuning[0], f->tuning[1]} : tuning;
+        synthdsp::stateVariableHighpassRamp(*f, target, 1.0 / kFrames, block == 0);
+    }
+}
+
 void expectSame(const Voice& v, int32_t block)
 {
     SCOPED_TRACE(block);
@@ -110,6 +129,7 @@ void expectSame(const Voice& v, int32_t block)
     EXPECT_EQ(std::memcmp(&v.one.feedback, &v.laned.feedback, sizeof(float)), 0);
     EXPECT_EQ(v.one.lastCoefficient, v.laned.lastCoefficient);
     EXPECT_EQ(v.one.lastDamping, v.laned.lastDamping);
+    EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
 }
 
 // The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes.
@@ -130,11 +150,25 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel)
         ASSERT_TRUE(synthdsp::filterRunsInLanes(v.block));
         ASSERT_EQ(synthdsp::filterLaneKey(v.block), synthdsp::filterLaneKey(voices[0].block));
     }
+    // Some voices come from the band-pass kernel, which leaves the last
+    // section (otherwise at rest) running.
+    if ((seed & 8) != 0) {
+        for (Voice& v : voices) {
+            fill(rng, v, level);
+            synthdsp::FilterBlock bandPass = v.block;
+            bandPass.mode = 1;
+            synthdsp::processFilterBP(
+                v.one, bandPass, {v.key.data(), v.fm1.data(), v.fm2.data(), v.crossMod.data()},
+                kFrames, {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data()});
+            v.laned = v.one;
+        }
+    }
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
     std::vector<float> input(size_t(kFrames * kColumns), 0.0f);
     std::vector<float> control(size_t(synthdsp::kLaneControlFloats * kFrames * kColumns), 0.0f);
     for (int32_t block = 0; block < 3; ++block) {
         std::vector<FilterLane> lanes;
+        std::vector<synthdsp::FilterLaneSource> sources;
         // Filter FM (controls frame by frame) in some steps of some voices.
         uint8_t perFrameSteps[kSteps] = {};
         for (Voice& v : voices) {
@@ -148,6 +182,7 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel)
                 rampFeedback(v.one, block == 0);
                 rampFeedback(v.laned, block == 0);
             }
+            rampHighpass(rng, v, block);
             synthdsp::markPerFrameSteps(
                 v.block, {v.key.data(), v.fm1.data(), v.fm2.data(), v.crossMod.data()}, kFrames,
                 perFrameSteps);
@@ -155,16 +190,25 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel)
         for (Voice& v : voices) {
             const synthdsp::FilterRows rows{v.key.data(), v.fm1.data(), v.fm2.data(),
                                             v.crossMod.data()};
-            synthdsp::processFilterLPHP(
-                v.one, v.block, rows, kFrames,
-                {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data()});
-            synthdsp::prepareFilterLane(
-                v.laned, v.block, rows, kFrames,
-                {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data()},
-                input.data() + lanes.size(), control.data() + lanes.size(), perFrameSteps);
+            synthdsp::processFilterLPHP(v.one, v.block, rows, kFrames,
+                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
+                                         v.pink.data(), &v.highpassOne});
+            const synthdsp::FilterBuffers buffers{v.workLaned,  v.osc1.data(), v.osc2.data(),
+                                                  v.sub.data(), v.pink.data(), &v.highpassLaned};
+            synthdsp::prepareFilterLane(v.laned, v.block, rows, kFrames, buffers,
+                                        control.data() + lanes.size(), perFrameSteps);
+            sources.push_back({&v.block, buffers});
             lanes.push_back({&v.laned, &v.block, v.workLaned});
         }
-        synthdsp::clipLaneInputs(input.data(), kFrames * kColumns);
+        // The inputs in the width of the kernel.
+        for (int32_t i = 0; i < count; i += 4) {
+            if (kernel == Kernel::avx2)
+                synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i), kFrames,
+                                             input.data() + i);
+            else
+                synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
+                                                 kFrames, input.data() + i);
+        }
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps};
         if (kernel == Kernel::avx2)
             synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
@@ -184,7 +228,7 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
     for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2}) {
         if (kernel == Kernel::avx2 && !synthdsp::processorHasAvx2())
             continue;
-        for (uint32_t seed = 0; seed < 24; ++seed) {
+        for (uint32_t seed = 0; seed < 32; ++seed) {
             for (int32_t count : {1, 3, 4, 5, 8}) {
                 SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
                                                 << " voices " << count);
@@ -196,61 +240,67 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
     }
 }
 
-// The key-tracked high-pass in lanes of doubles: random tunings gliding
-// toward random targets, resets, every lane count; both widths.
-TEST(FilterLanes, HighpassLanesAreTheOneVoiceFilterBitForBit)
+// A group's voices with their high-passes in the frame loop: each gliding
+// or holding its tuning (one voice of a group may glide while the others
+// hold), the noise of each voice its own.
+void runGroupCase(uint32_t seed, int32_t count, bool wide)
 {
-    std::mt19937 rng(7);
-    auto uniform = [&rng](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(rng);
-    };
-    constexpr int32_t kStride = 2;
-    // 2 SSE2 lanes, 4 as two SSE2 vectors (width 3 here), 4 AVX2 lanes.
-    for (int32_t width : {2, 3, 4}) {
-        if (width == 4 && !synthdsp::processorHasAvx2())
+    std::mt19937 rng(seed);
+    const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
+    const bool boosted = (seed & 1) != 0;
+    const bool feedback = (seed & 2) != 0;
+    const float level = (seed & 4) != 0 ? 4.0f : 0.3f;
+    std::vector<Voice> voices(static_cast<size_t>(count));
+    for (Voice& v : voices) {
+        v.settings = randomSettings(rng, poles, boosted, feedback);
+        v.block = synthdsp::makeFilterBlock(v.settings, kPeriod);
+        ASSERT_TRUE(synthdsp::filterRunsInLanes(v.block));
+        ASSERT_EQ(synthdsp::filterLaneKey(v.block), synthdsp::filterLaneKey(voices[0].block));
+    }
+    for (int32_t block = 0; block < 4; ++block) {
+        synthdsp::FilterGroupVoice group[synthdsp::kMaxFilterGroup];
+        for (size_t i = 0; i < voices.size(); ++i) {
+            Voice& v = voices[i];
+            fill(rng, v, level);
+            if (std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0)
+                v.crossMod.fill(0.0f);
+            if (feedback) {
+                rampFeedback(v.one, block == 0);
+                rampFeedback(v.laned, block == 0);
+            }
+            rampHighpass(rng, v, block);
+            const synthdsp::FilterRows rows{v.key.data(), v.fm1.data(), v.fm2.data(),
+                                            v.crossMod.data()};
+            synthdsp::processFilterLPHP(v.one, v.block, rows, kFrames,
+                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
+                                         v.pink.data(), &v.highpassOne});
+            group[i] = {&v.laned,
+                        &v.block,
+                        rows,
+                        {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data(),
+                         &v.highpassLaned}};
+        }
+        if (wide)
+            synthdsp::processFilterGroupAvx2(group, count, kFrames);
+        else
+            synthdsp::processFilterGroupSse2(group, count, kFrames);
+        for (const Voice& v : voices)
+            expectSame(v, block);
+    }
+}
+
+TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
+{
+    for (bool wide : {false, true}) {
+        if (wide && !synthdsp::processorHasAvx2())
             continue;
-        for (int32_t count = 1; count <= (width == 2 ? 2 : 4); ++count) {
-            SCOPED_TRACE(testing::Message() << "width " << width << " voices " << count);
-            std::vector<synthdsp::StateVariableHighpass> one(static_cast<size_t>(count)),
-                laned(static_cast<size_t>(count));
-            std::vector<std::vector<float>> a(static_cast<size_t>(count)),
-                b(static_cast<size_t>(count));
-            for (int32_t block = 0; block < 4; ++block) {
-                std::vector<synthdsp::StateVariableHighpass*> filters;
-                std::vector<float*> samples;
-                for (int32_t v = 0; v < count; ++v) {
-                    const auto tuning = synthdsp::stateVariableHighpassTuning(
-                        uniform(0.0, 150.0), uniform(0.0, 10.0), 1.0 / 176400.0);
-                    const bool reset = block == 0 || uniform(0.0, 1.0) < 0.2;
-                    synthdsp::stateVariableHighpassRamp(one[size_t(v)], tuning, 1.0 / kFrames,
-                                                        reset);
-                    synthdsp::stateVariableHighpassRamp(laned[size_t(v)], tuning, 1.0 / kFrames,
-                                                        reset);
-                    auto& x = a[size_t(v)];
-                    x.resize(kStride * kFrames);
-                    for (float& f : x)
-                        f = float(uniform(-2.0, 2.0));
-                    b[size_t(v)] = x;
-                    synthdsp::stateVariableHighpassProcess(one[size_t(v)], x.data(), kFrames,
-                                                           kStride);
-                    filters.push_back(&laned[size_t(v)]);
-                    samples.push_back(b[size_t(v)].data());
-                }
-                if (width == 4)
-                    synthdsp::processHighpassLanes4(filters.data(), samples.data(), count, kFrames,
-                                                    kStride);
-                else if (width == 3)
-                    synthdsp::processHighpassLanes4Sse2(filters.data(), samples.data(), count,
-                                                        kFrames, kStride);
-                else
-                    synthdsp::processHighpassLanes2(filters.data(), samples.data(), count, kFrames,
-                                                    kStride);
-                for (int32_t v = 0; v < count; ++v) {
-                    EXPECT_EQ(a[size_t(v)], b[size_t(v)]) << "block " << block;
-                    EXPECT_EQ(std::memcmp(&one[size_t(v)], &laned[size_t(v)],
-                                          sizeof(synthdsp::StateVariableHighpass)),
-                              0);
-                }
+        for (uint32_t seed = 0; seed < 32; ++seed) {
+            for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
+                SCOPED_TRACE(testing::Message()
+                             << "wide " << wide << " seed " << seed << " voices " << count);
+                runGroupCase(seed, count, wide);
+                if (HasFatalFailure())
+                    return;
             }
         }
     }

@@ -1,0 +1,184 @@
+// The decimation of four voices in AVX2 lanes. This file is compiled with
+// AVX2 code generation (see CMakeLists.txt); it is called only where the
+// processor has AVX2. Its 32-byte vectors move with unaligned loads and
+// stores: not every platform's stack keeps 32-byte alignment.
+
+#include "engine/dsp/HalfBandDecimator.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace enginedsp {
+
+namespace {
+
+constexpr int32_t kOutputGroup = 4;
+constexpr float kDecimationGain = 0.25f;
+constexpr int32_t kLanesPerVector = 2 * kLanes;
+// Host samples per piece of the block: the scratch holds two vectors per
+// sample.
+constexpr int32_t kPiece = 64;
+
+// Two voices' joined state (decimateHalfBandPair's layout) per half of an
+// AVX2 vector: lanes 0 and 2 of each voice's state, first voice in lanes 0
+// and 2 of the half, second in 1 and 3.
+struct alignas(32) QuadState {
+    float previous[1 + kAllpassSections][kLanesPerVector];
+};
+
+void joinStates(QuadState& joined, HalfBandState* const* states)
+{
+    for (int32_t i = 0; i <= kAllpassSections; ++i) {
+        for (int32_t half = 0; half < 2; ++half) {
+            const HalfBandState& first = *states[2 * half];
+            const HalfBandState& second = *states[2 * half + 1];
+            float* lanes = joined.previous[i] + kLanes * half;
+            lanes[0] = first.previous[i][0];
+            lanes[1] = second.previous[i][0];
+            lanes[2] = first.previous[i][2];
+            lanes[3] = second.previous[i][2];
+        }
+    }
+}
+
+// And back, both channels of each voice alike, for the first `count`.
+void splitStates(const QuadState& joined, HalfBandState* const* states, int32_t count)
+{
+    for (int32_t v = 0; v < count; ++v) {
+        const int32_t half = v / 2;
+        const int32_t lane = v % 2;
+        HalfBandState& state = *states[v];
+        for (int32_t i = 0; i <= kAllpassSections; ++i) {
+            const float* lanes = joined.previous[i] + kLanes * half;
+            state.previous[i][0] = state.previous[i][1] = lanes[lane];
+            state.previous[i][2] = state.previous[i][3] = lanes[2 + lane];
+        }
+    }
+}
+
+// The allpass cascade of HalfBandDecimator.cpp in both halves of an AVX2
+// vector, state and coefficients in registers across a run of vectors.
+class Cascade {
+public:
+    explicit Cascade(QuadState& state) : state_(state)
+    {
+        for (int32_t i = 0; i <= kAllpassSections; ++i)
+            memory_[i] = _mm256_loadu_ps(state.previous[i]);
+        for (int32_t i = 0; i < kAllpassSections; ++i) {
+            const __m128 c = _mm_load_ps(kHalfBandCoefficients[i]);
+            coefficients_[i] = _mm256_set_m128(c, c);
+        }
+    }
+    ~Cascade()
+    {
+        for (int32_t i = 0; i <= kAllpassSections; ++i)
+            _mm256_storeu_ps(state_.previous[i], memory_[i]);
+    }
+    Cascade(const Cascade&) = delete;
+    Cascade& operator=(const Cascade&) = delete;
+
+    __m256 process(__m256 x)
+    {
+        __m256 in = x;
+        __m256 previousIn = memory_[0];
+        memory_[0] = x;
+        for (int32_t k = 1; k <= kAllpassSections; ++k) {
+            const __m256 y = _mm256_add_ps(
+                _mm256_mul_ps(_mm256_sub_ps(in, memory_[k]), coefficients_[k - 1]), previousIn);
+            previousIn = memory_[k];
+            memory_[k] = y;
+            in = y;
+        }
+        return _mm256_add_ps(in,
+                             _mm256_shuffle_ps(previousIn, previousIn, _MM_SHUFFLE(3, 2, 3, 2)));
+    }
+
+private:
+    QuadState& state_;
+    __m256 memory_[1 + kAllpassSections];
+    __m256 coefficients_[kAllpassSections];
+};
+
+void runCascade(float* vectors, int32_t count, QuadState& state)
+{
+    Cascade cascade(state);
+    for (int32_t i = 0; i < count; ++i) {
+        float* v = vectors + kLanesPerVector * i;
+        _mm256_storeu_ps(v, cascade.process(_mm256_loadu_ps(v)));
+    }
+}
+
+// Two 4-float vectors into the halves of one.
+__m256 halves(const float* low, const float* high)
+{
+    return _mm256_set_m128(_mm_load_ps(high), _mm_load_ps(low));
+}
+
+} // namespace
+
+void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t count, int32_t n,
+                          HalfBandState* const* stateA, HalfBandState* const* stateB)
+{
+    if (!out || !work || !stateA || !stateB || count < 3 || count > kMaxQuadVoices || n <= 0)
+        return;
+    // The missing fourth voice repeats voice 0.
+    const float* const in[kMaxQuadVoices] = {work[0], work[1], work[2],
+                                             count == kMaxQuadVoices ? work[3] : work[0]};
+    HalfBandState* const a[kMaxQuadVoices] = {stateA[0], stateA[1], stateA[2],
+                                              count == kMaxQuadVoices ? stateA[3] : stateA[0]};
+    HalfBandState* const b[kMaxQuadVoices] = {stateB[0], stateB[1], stateB[2],
+                                              count == kMaxQuadVoices ? stateB[3] : stateB[0]};
+    QuadState joinedA;
+    QuadState joinedB;
+    joinStates(joinedA, a);
+    joinStates(joinedB, b);
+    const int32_t outputs = n - n % kOutputGroup;
+    const __m256 gain = _mm256_set1_ps(kDecimationGain);
+    alignas(32) float scratch[2 * kPiece * kLanesPerVector];
+
+    for (int32_t done = 0; done < n; done += kPiece) {
+        const int32_t m = std::min(kPiece, n - done);
+        // The first channel of each voice, frame pair by frame pair:
+        // decimateHalfBandPair's vector of voices 0 and 1 in the lower half,
+        // of voices 2 and 3 in the upper.
+        for (int32_t i = 0; i < 2 * m; ++i) {
+            const size_t at = size_t(kLanes) * size_t(2 * done + i);
+            const __m256 first = halves(in[0] + at, in[2] + at);
+            const __m256 second = halves(in[1] + at, in[3] + at);
+            const __m256 lefts = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+            _mm256_storeu_ps(scratch + kLanesPerVector * i,
+                            _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
+        // Four times to twice the rate, two such frames packed per vector,
+        // twice to once.
+        runCascade(scratch, 2 * m, joinedB);
+        for (int32_t i = 0; i < m; ++i) {
+            const __m256 even = _mm256_loadu_ps(scratch + kLanesPerVector * (2 * i));
+            const __m256 odd = _mm256_loadu_ps(scratch + kLanesPerVector * (2 * i + 1));
+            _mm256_storeu_ps(scratch + kLanesPerVector * i,
+                            _mm256_shuffle_ps(even, odd, _MM_SHUFFLE(1, 0, 1, 0)));
+        }
+        runCascade(scratch, m, joinedA);
+        // Scale, and lanes 0 and 1 of each half to their voices.
+        for (int32_t i = 0; i < m && done + i < outputs; i += kOutputGroup) {
+            __m256 v[kOutputGroup];
+            for (int32_t k = 0; k < kOutputGroup; ++k)
+                v[k] = _mm256_mul_ps(_mm256_loadu_ps(scratch + kLanesPerVector * (i + k)), gain);
+            const __m256 lr01 = _mm256_shuffle_ps(v[0], v[1], _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 lr23 = _mm256_shuffle_ps(v[2], v[3], _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 firsts = _mm256_shuffle_ps(lr01, lr23, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m256 seconds = _mm256_shuffle_ps(lr01, lr23, _MM_SHUFFLE(3, 1, 3, 1));
+            const int32_t at = done + i;
+            _mm_storeu_ps(out[0] + at, _mm256_castps256_ps128(firsts));
+            _mm_storeu_ps(out[1] + at, _mm256_castps256_ps128(seconds));
+            _mm_storeu_ps(out[2] + at, _mm256_extractf128_ps(firsts, 1));
+            if (count == kMaxQuadVoices)
+                _mm_storeu_ps(out[3] + at, _mm256_extractf128_ps(seconds, 1));
+        }
+    }
+    splitStates(joinedA, a, count);
+    splitStates(joinedB, b, count);
+}
+
+} // namespace enginedsp

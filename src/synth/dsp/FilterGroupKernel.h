@@ -1,0 +1,561 @@
+#pragma once
+// The low/high-pass filter stage of a group of voices (FilterGroup.h),
+// written once over the number of voices and a layout of their sections,
+// and compiled by FilterGroupSse2.cpp (SSE2 vectors) and FilterGroupAvx2.cpp
+// (AVX2 vectors, with AVX2 code generation). Everything here lies in an
+// unnamed namespace, so each file has its own copy: no function compiled for
+// AVX2 can stand in for one the SSE2 file uses. For the same reason the
+// kernel calls only the out-of-line control laws of FilterFrame.h
+// (stepPitchOf, frameControlOf), never its inline functions.
+//
+// Each voice's lanes repeat the operations of the one-voice kernel
+// (FilterLowHighPass.cpp, FilterFrame.h, Saturation.h, HighpassRun) in their
+// order, so its samples and states are the one-voice kernel's, bit for bit.
+// What the one-voice kernel computes per voice in scalars (the high-pass,
+// the feedback path, the stage's input and its soft clip, the output) runs
+// for all voices in the lanes of one SSE2 vector, voice v in lane v (with
+// two voices, lanes 2 and 3 repeat lanes 0 and 1, so that no lane holds
+// garbage).
+//
+// The layout type L provides: V (the vector type of all voices' sections:
+// add, sub, mul and saturate), join (the voices' 4-lane
+// vectors into one V), voice (back), laneInputs<Poles> (the sections' inputs
+// from the previous outputs and the voices' inputs, as laneInputs of the
+// one-voice kernel) and outputLanes (lane 2 of voice v into lane v).
+
+#include "synth/dsp/FilterFrame.h"
+#include "synth/dsp/FilterGroup.h"
+#include "synth/dsp/FilterLaneOps.h"
+#include "synth/dsp/LaneVectorsSse2.h"
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace synthdsp {
+namespace {
+
+namespace groupkernel {
+
+using namespace filterframe;
+
+constexpr int32_t kLanes = 4; // per SSE2 vector, and sections per voice
+constexpr int32_t kCoefficients = 5;
+constexpr float kOuterDampingScale = 0.5f; // sections 0 and 1: 0.5 k + 1
+
+// K vectors of a base vector type side by side, as one vector of K times
+// the lanes: one instruction chain per vector, the chains independent. The
+// saturator tests each vector against the knee on its own, so a vector
+// whose lanes all lie within the knee passes unchanged.
+template <class Base, int32_t K> struct VectorArray {
+    struct T {
+        typename Base::T part[K];
+    };
+    template <class Op> [[gnu::always_inline]] static T each(Op op)
+    {
+        T r;
+        for (int32_t i = 0; i < K; ++i)
+            r.part[i] = op(i);
+        return r;
+    }
+#define KK_ARRAY_OP(name)                                                                          \
+    [[gnu::always_inline]] static T name(const T& a, const T& b)                                   \
+    {                                                                                              \
+        return each([&](int32_t i) { return Base::name(a.part[i], b.part[i]); });                  \
+    }
+    KK_ARRAY_OP(add)
+    KK_ARRAY_OP(sub)
+    KK_ARRAY_OP(mul)
+#undef KK_ARRAY_OP
+    [[gnu::always_inline]] static T saturate(const T& v, const T& knee)
+    {
+        return each(
+            [&](int32_t i) { return lanekernel::Ops<Base>::saturate(v.part[i], knee.part[i]); });
+    }
+};
+
+inline bool tuningHolds(double value, double increment)
+{
+    return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
+}
+
+// The voices of a group of NV (2 or 4); with fewer voices than NV the
+// missing ones repeat voice 0 (their results are dropped).
+template <int32_t NV> struct Voices {
+    const FilterGroupVoice* v[NV];
+    int32_t count;
+
+    Voices(const FilterGroupVoice* voices, int32_t n) : count(n)
+    {
+        for (int32_t i = 0; i < NV; ++i)
+            v[i] = &voices[i < n ? i : 0];
+    }
+    const FilterGroupVoice& operator[](int32_t i) const { return *v[i]; }
+
+    // One value per voice, voice i in lane i (lanes 2 and 3 repeat lanes 0
+    // and 1 when NV is 2).
+    template <class Read> __m128 lanes(Read read) const
+    {
+        alignas(16) float values[kLanes];
+        for (int32_t i = 0; i < kLanes; ++i)
+            values[i] = read(*v[i % NV]);
+        return _mm_load_ps(values);
+    }
+};
+
+// The voices' key-tracked high-passes (HighpassRun) in the lanes of NV / 2
+// vectors of two doubles.
+template <int32_t NV> class HighpassGroup {
+public:
+    static constexpr int32_t kVectors = NV / 2;
+
+    explicit HighpassGroup(const Voices<NV>& voices)
+    {
+        still_ = true;
+        for (int32_t k = 0; k < kVectors; ++k) {
+            const StateVariableHighpass& f0 = *voices[2 * k].buffers.highpass;
+            const StateVariableHighpass& f1 = *voices[2 * k + 1].buffers.highpass;
+            s1_[k] = _mm_set_pd(f1.state[0], f0.state[0]);
+            s2_[k] = _mm_set_pd(f1.state[1], f0.state[1]);
+            g_[k] = _mm_set_pd(f1.tuning[0], f0.tuning[0]);
+            damping_[k] = _mm_set_pd(f1.tuning[1], f0.tuning[1]);
+            dg_[k] = _mm_set_pd(f1.increment[0], f0.increment[0]);
+            dDamping_[k] = _mm_set_pd(f1.increment[1], f0.increment[1]);
+            for (const StateVariableHighpass* f : {&f0, &f1})
+                still_ = still_ && tuningHolds(f->tuning[0], f->increment[0]) &&
+                         tuningHolds(f->tuning[1], f->increment[1]);
+        }
+        if (still_)
+            for (int32_t k = 0; k < kVectors; ++k)
+                factors(k, a1_[k], a2_[k], a3_[k]);
+    }
+
+    // The voices' samples in their lanes; their outputs likewise.
+    [[gnu::always_inline]] __m128 tick(__m128 samples)
+    {
+        __m128 out[kVectors];
+        for (int32_t k = 0; k < kVectors; ++k) {
+            __m128d a1 = a1_[k];
+            __m128d a2 = a2_[k];
+            __m128d a3 = a3_[k];
+            if (!still_)
+                factors(k, a1, a2, a3);
+            const __m128d input = _mm_cvtps_pd(k == 0 ? samples : _mm_movehl_ps(samples, samples));
+            const __m128d v3 = _mm_sub_pd(input, s2_[k]);
+            const __m128d band = _mm_add_pd(_mm_mul_pd(a1, s1_[k]), _mm_mul_pd(a2, v3));
+            const __m128d low =
+                _mm_add_pd(_mm_add_pd(s2_[k], _mm_mul_pd(a2, s1_[k])), _mm_mul_pd(a3, v3));
+            const __m128d two = _mm_set1_pd(2.0);
+            s1_[k] = _mm_sub_pd(_mm_mul_pd(two, band), s1_[k]);
+            s2_[k] = _mm_sub_pd(_mm_mul_pd(two, low), s2_[k]);
+            out[k] =
+                _mm_cvtpd_ps(_mm_sub_pd(_mm_sub_pd(input, _mm_mul_pd(damping_[k], band)), low));
+            if (!still_) {
+                g_[k] = _mm_add_pd(g_[k], dg_[k]);
+                damping_[k] = _mm_add_pd(damping_[k], dDamping_[k]);
+            }
+        }
+        return _mm_movelh_ps(out[0], out[kVectors - 1]);
+    }
+
+    void store(const Voices<NV>& voices) const
+    {
+        for (int32_t k = 0; k < kVectors; ++k) {
+            alignas(16) double values[4][2];
+            _mm_store_pd(values[0], s1_[k]);
+            _mm_store_pd(values[1], s2_[k]);
+            _mm_store_pd(values[2], g_[k]);
+            _mm_store_pd(values[3], damping_[k]);
+            for (int32_t i = 0; i < 2 && 2 * k + i < voices.count; ++i) {
+                StateVariableHighpass& f = *voices[2 * k + i].buffers.highpass;
+                f.state[0] = values[0][i];
+                f.state[1] = values[1][i];
+                f.tuning[0] = values[2][i];
+                f.tuning[1] = values[3][i];
+            }
+        }
+    }
+
+private:
+    [[gnu::always_inline]] void factors(int32_t k, __m128d& a1, __m128d& a2, __m128d& a3) const
+    {
+        const __m128d one = _mm_set1_pd(1.0);
+        a1 = _mm_div_pd(one, _mm_add_pd(one, _mm_mul_pd(g_[k], _mm_add_pd(g_[k], damping_[k]))));
+        a2 = _mm_mul_pd(g_[k], a1);
+        a3 = _mm_mul_pd(g_[k], a2);
+    }
+
+    __m128d s1_[kVectors], s2_[kVectors], g_[kVectors], damping_[kVectors];
+    __m128d dg_[kVectors], dDamping_[kVectors];
+    __m128d a1_[kVectors] = {}, a2_[kVectors] = {}, a3_[kVectors] = {};
+    bool still_;
+};
+
+// The voices' feedback biquads (FeedbackLowpass) in the lanes of one vector;
+// the coefficients of a voice move on only while its ramp runs.
+template <int32_t NV> class FeedbackGroup {
+public:
+    explicit FeedbackGroup(const Voices<NV>& voices)
+    {
+        ramping_ = _mm_cmpneq_ps(voices.lanes([](const FilterGroupVoice& v) {
+            bool ramping = false;
+            for (int32_t b = 0; b < kFeedbackBiquads; ++b)
+                for (int32_t i = 0; i < kCoefficients; ++i)
+                    ramping = ramping || v.state->feedbackLowpass[b].increment[i] != 0.0f;
+            return ramping ? 1.0f : 0.0f;
+        }),
+                                 _mm_setzero_ps());
+        anyRamping_ = _mm_movemask_ps(ramping_) != 0;
+        for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
+            for (int32_t i = 0; i < kCoefficients; ++i) {
+                c_[b][i] = voices.lanes([b, i](const FilterGroupVoice& v) {
+                    return v.state->feedbackLowpass[b].coefficient[i];
+                });
+                d_[b][i] = voices.lanes([b, i](const FilterGroupVoice& v) {
+                    return v.state->feedbackLowpass[b].increment[i];
+                });
+            }
+            for (int32_t i = 0; i < 2; ++i)
+                z_[b][i] = voices.lanes([b, i](const FilterGroupVoice& v) {
+                    return v.state->feedbackLowpass[b].state[i];
+                });
+        }
+    }
+
+    [[gnu::always_inline]] __m128 run(__m128 x)
+    {
+        const __m128 leak = _mm_set1_ps(kFeedbackLeak);
+        for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
+            const __m128* c = c_[b];
+            const __m128 y = _mm_add_ps(_mm_mul_ps(c[0], x), _mm_mul_ps(leak, z_[b][0]));
+            z_[b][0] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(c[1], x), _mm_mul_ps(c[3], y)), z_[b][1]);
+            z_[b][1] = _mm_sub_ps(_mm_mul_ps(c[2], x), _mm_mul_ps(c[4], y));
+            x = y;
+        }
+        if (anyRamping_) {
+            for (int32_t b = 0; b < kFeedbackBiquads; ++b)
+                for (int32_t i = 0; i < kCoefficients; ++i) {
+                    const __m128 moved = _mm_add_ps(c_[b][i], d_[b][i]);
+                    c_[b][i] =
+                        _mm_or_ps(_mm_and_ps(ramping_, moved), _mm_andnot_ps(ramping_, c_[b][i]));
+                }
+        }
+        return x;
+    }
+
+    void store(const Voices<NV>& voices) const
+    {
+        alignas(16) float values[kLanes];
+        const auto scatter = [&](__m128 v, auto write) {
+            _mm_store_ps(values, v);
+            for (int32_t k = 0; k < voices.count; ++k)
+                write(voices[k].state->feedbackLowpass, values[k]);
+        };
+        for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
+            for (int32_t i = 0; i < kCoefficients; ++i)
+                scatter(c_[b][i],
+                        [b, i](BiquadRecord<float>* r, float v) { r[b].coefficient[i] = v; });
+            for (int32_t i = 0; i < 2; ++i)
+                scatter(z_[b][i], [b, i](BiquadRecord<float>* r, float v) { r[b].state[i] = v; });
+        }
+    }
+
+private:
+    __m128 c_[kFeedbackBiquads][kCoefficients];
+    __m128 d_[kFeedbackBiquads][kCoefficients];
+    __m128 z_[kFeedbackBiquads][2];
+    __m128 ramping_;
+    bool anyRamping_;
+};
+
+// A voice's control of one frame in its four lanes: damping (0.5 k + 1,
+// 0.5 k + 1, k, k), gain (1, 1, s, 1) and the cutoff coefficient.
+struct VoiceLanes {
+    __m128 damping, gain, coefficient;
+};
+
+inline VoiceLanes voiceLanes(const FrameControl& c)
+{
+    const float k = c.damping;
+    const float outer = kOuterDampingScale * k + 1.0f;
+    return {_mm_set_ps(k, k, outer, outer), _mm_set_ps(1.0f, c.laneGain, 1.0f, 1.0f),
+            _mm_set1_ps(c.coefficient)};
+}
+
+template <class L, int32_t Poles, bool Boosted, bool Feedback>
+void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
+{
+    constexpr int32_t NV = L::kVoices;
+    using V = typename L::V;
+    using T = typename V::T;
+    using Clip = lanekernel::Ops<Sse2>;
+    const Voices<NV> voices(group, count);
+
+    const auto perVoice = [&voices](auto read) {
+        __m128 parts[NV];
+        for (int32_t v = 0; v < NV; ++v)
+            parts[v] = read(voices[v]);
+        return L::join(parts);
+    };
+    const auto broadcast = [&perVoice](float FilterBlock::*field) {
+        return perVoice(
+            [field](const FilterGroupVoice& v) { return _mm_set1_ps(v.block->*field); });
+    };
+    const T knee = broadcast(&FilterBlock::knee);
+    const T highpass = broadcast(&FilterBlock::highpassWeight);
+    const T lowpass = broadcast(&FilterBlock::lowpassWeight);
+    T band = perVoice([](const FilterGroupVoice& v) { return _mm_load_ps(v.state->band); });
+    T low = perVoice([](const FilterGroupVoice& v) { return _mm_load_ps(v.state->low); });
+    T outputs =
+        perVoice([](const FilterGroupVoice& v) { return _mm_load_ps(v.state->laneOutput); });
+
+    const auto lanes = [&voices](float FilterBlock::*field) {
+        return voices.lanes([field](const FilterGroupVoice& v) { return v.block->*field; });
+    };
+    const __m128 inputGain = lanes(&FilterBlock::inputGain);
+    const __m128 outputGain = lanes(&FilterBlock::outputGain);
+    const __m128 feedbackGain = lanes(&FilterBlock::feedbackGain);
+    const __m128 feedbackLanes = _mm_cmpneq_ps(feedbackGain, _mm_setzero_ps());
+    const __m128 noiseLevel = _mm_set1_ps(kNoiseLevel);
+    const __m128 inputDrive = _mm_set1_ps(kInputDrive);
+    const __m128 inputKnee = _mm_set1_ps(kInputKnee);
+    const __m128 inputTrim = _mm_set1_ps(kInputTrim);
+    const __m128 feedbackDrive = _mm_set1_ps(kFeedbackDrive);
+    const __m128 feedbackKnee = _mm_set1_ps(kFeedbackKnee);
+    const __m128 feedbackTrim = _mm_set1_ps(kFeedbackTrim);
+
+    // A voice without the ring modulator keeps its sum as it is (adding a
+    // zero would turn -0 into +0).
+    lanekernel::RingInputs ring[NV];
+    bool ringModulated = false;
+    for (int32_t v = 0; v < NV; ++v) {
+        ring[v] = lanekernel::RingInputs(*voices[v].block, voices[v].buffers);
+        ringModulated = ringModulated || ring[v].gain != 0.0f;
+    }
+    const __m128 ringLanes = _mm_cmpneq_ps(lanes(&FilterBlock::ringModGain), _mm_setzero_ps());
+
+    float* work[NV];
+    const float* noise[NV];
+    for (int32_t v = 0; v < NV; ++v) {
+        work[v] = voices[v].buffers.work;
+        noise[v] = voices[v].buffers.pinkNoise;
+    }
+    const auto frameLanes = [](auto value) {
+        alignas(16) float values[kLanes];
+        for (int32_t i = 0; i < kLanes; ++i)
+            values[i] = value(i % NV);
+        return _mm_load_ps(values);
+    };
+
+    HighpassGroup<NV> keyHighpass(voices);
+    FeedbackGroup<NV> feedbackLowpass(voices);
+    __m128 feedback = voices.lanes([](const FilterGroupVoice& v) { return v.state->feedback; });
+    FrameControl control[NV] = {};
+    VoiceLanes voiceControl[NV];
+    // A voice's control of its step's pitch base, taken again while the
+    // pitch base stays the same bit for bit (StepControl).
+    FrameControl stepControl[NV] = {};
+    uint32_t stepPitchBits[NV] = {};
+    bool stepKnown = false;
+
+    for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
+        const int32_t last = first + kFramesPerStep < frames ? first + kFramesPerStep : frames;
+        float pitchBase[NV], crossMod[NV];
+        bool perFrame = false;
+        for (int32_t v = 0; v < NV; ++v) {
+            const FilterBlock& b = *voices[v].block;
+            pitchBase[v] = stepPitchOf(b, voices[v].rows, step) - kPitchOffset;
+            // Without cross modulation a voice's coefficients hold for the
+            // step.
+            crossMod[v] = b.crossModDepth * voices[v].rows.crossMod[step];
+            perFrame = perFrame || crossMod[v] != 0.0f;
+            const uint32_t bits = std::bit_cast<uint32_t>(pitchBase[v]);
+            if (!stepKnown || bits != stepPitchBits[v]) {
+                stepControl[v] = frameControlOf(b, pitchBase[v]);
+                stepPitchBits[v] = bits;
+            }
+            control[v] = stepControl[v];
+            voiceControl[v] = voiceLanes(control[v]);
+        }
+        stepKnown = true;
+        const auto join = [&voiceControl](__m128 VoiceLanes::*field) {
+            __m128 parts[NV];
+            for (int32_t v = 0; v < NV; ++v)
+                parts[v] = voiceControl[v].*field;
+            return L::join(parts);
+        };
+        T damping = join(&VoiceLanes::damping);
+        T gain = join(&VoiceLanes::gain);
+        T coefficient = join(&VoiceLanes::coefficient);
+
+        for (int32_t n = first; n < last; ++n) {
+            if (perFrame) {
+                for (int32_t v = 0; v < NV; ++v) {
+                    if (crossMod[v] != 0.0f) {
+                        control[v] = frameControlOf(
+                            *voices[v].block, crossMod[v] * work[v][2 * n + 1] + pitchBase[v]);
+                        voiceControl[v] = voiceLanes(control[v]);
+                    }
+                }
+                damping = join(&VoiceLanes::damping);
+                gain = join(&VoiceLanes::gain);
+                coefficient = join(&VoiceLanes::coefficient);
+            }
+
+            // The stage's input (sectionInput): the mix after the
+            // high-pass, noise and ring modulator through the input soft
+            // clip, plus the feedback, times the input gain.
+            const __m128 mix =
+                keyHighpass.tick(frameLanes([&](int32_t v) { return work[v][2 * n]; }));
+            const int32_t sample = n / kFramesPerHostSample;
+            __m128 u = _mm_add_ps(
+                _mm_mul_ps(frameLanes([&](int32_t v) { return noise[v][sample]; }), noiseLevel),
+                mix);
+            if (ringModulated) {
+                const __m128 ringed =
+                    _mm_add_ps(u, frameLanes([&](int32_t v) { return ring[v].value(n); }));
+                u = _mm_or_ps(_mm_and_ps(ringLanes, ringed), _mm_andnot_ps(ringLanes, u));
+            }
+            u = _mm_mul_ps(u, inputDrive);
+            // A voice whose feedback gain is 0 adds +0 (feedbackTerm).
+            __m128 feedbackTerm = _mm_setzero_ps();
+            if constexpr (Feedback) {
+                const __m128 lowpassed = feedbackLowpass.run(feedback);
+                feedbackTerm = _mm_and_ps(
+                    feedbackLanes,
+                    _mm_mul_ps(Clip::softClip(
+                                   _mm_mul_ps(_mm_mul_ps(lowpassed, feedbackGain), feedbackDrive),
+                                   feedbackKnee),
+                               feedbackTrim));
+            }
+            const __m128 x = _mm_mul_ps(
+                _mm_add_ps(_mm_mul_ps(Clip::softClip(u, inputKnee), inputTrim), feedbackTerm),
+                inputGain);
+
+            // The sections (updateSections): h = x - S sat(K A + B); A := S
+            // sat(A + G h); B := S sat(B + G A), with A + G h formed as (A +
+            // G x) - G s.
+            const T in = L::template laneInputs<Poles>(outputs, x);
+            const auto scale = [&gain](const T& v) { return Boosted ? V::mul(gain, v) : v; };
+            const T ahead = V::add(band, V::mul(coefficient, in));
+            const T s = scale(V::saturate(V::add(V::mul(damping, band), low), knee));
+            band = scale(V::saturate(V::sub(ahead, V::mul(coefficient, s)), knee));
+            low = scale(V::saturate(V::add(low, V::mul(coefficient, band)), knee));
+            const T h = V::sub(in, s);
+            outputs = V::add(V::mul(highpass, h), V::mul(lowpass, low));
+
+            const __m128 y = _mm_mul_ps(L::outputLanes(outputs), outputGain);
+            alignas(16) float ys[kLanes];
+            _mm_store_ps(ys, y);
+            for (int32_t v = 0; v < NV; ++v) {
+                if (v < count) {
+                    work[v][2 * n] = ys[v];
+                    work[v][2 * n + 1] = ys[v];
+                }
+            }
+            feedback = NV == kLanes ? y : _mm_movelh_ps(y, y);
+        }
+    }
+
+    alignas(16) float last[kLanes];
+    _mm_store_ps(last, feedback);
+    for (int32_t v = 0; v < count; ++v) {
+        FilterState& st = *voices[v].state;
+        _mm_store_ps(st.band, L::voice(band, v));
+        _mm_store_ps(st.low, L::voice(low, v));
+        _mm_store_ps(st.laneOutput, L::voice(outputs, v));
+        st.feedback = last[v];
+        st.lastCoefficient = control[v].coefficient;
+        st.lastDamping = control[v].damping;
+    }
+    if constexpr (Feedback)
+        feedbackLowpass.store(voices);
+    keyHighpass.store(voices);
+}
+
+// The kernel for the key the voices share.
+template <class L> void dispatch(const FilterGroupVoice* voices, int32_t count, int32_t frames)
+{
+    const FilterBlock& b = *voices[0].block;
+    const bool boosted = b.extraGain != 0.0f;
+    const bool feedback = b.feedbackUsed;
+#define KK_GROUP_CASE(P)                                                                           \
+    if (boosted)                                                                                   \
+        (feedback ? run<L, P, true, true> : run<L, P, true, false>)(voices, count, frames);        \
+    else                                                                                           \
+        (feedback ? run<L, P, false, true> : run<L, P, false, false>)(voices, count, frames);
+    switch (b.poles) {
+    case 0:
+        KK_GROUP_CASE(0)
+        break;
+    case 1:
+        KK_GROUP_CASE(1)
+        break;
+    default:
+        KK_GROUP_CASE(2)
+        break;
+    }
+#undef KK_GROUP_CASE
+}
+
+// The sections' inputs of one voice (laneInputs of the one-voice kernel),
+// its input broadcast in `x`.
+template <int32_t Poles> __m128 voiceInputs(__m128 previous, __m128 x)
+{
+    if constexpr (Poles == 0) {
+        const __m128 spread = _mm_shuffle_ps(x, previous, _MM_SHUFFLE(3, 0, 0, 0));
+        return _mm_shuffle_ps(spread, spread, _MM_SHUFFLE(3, 0, 2, 0));
+    } else if constexpr (Poles == 1) {
+        return _mm_move_ss(_mm_shuffle_ps(previous, previous, _MM_SHUFFLE(3, 0, 0, 0)), x);
+    } else {
+        return _mm_move_ss(_mm_shuffle_ps(previous, previous, _MM_SHUFFLE(3, 1, 0, 0)), x);
+    }
+}
+
+// Lane v of x in every lane.
+inline __m128 broadcastLane(__m128 x, int32_t v)
+{
+    switch (v) {
+    case 0:
+        return _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 0, 0, 0));
+    case 1:
+        return _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1));
+    case 2:
+        return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 2, 2, 2));
+    default:
+        return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+}
+
+// Lane 2 of each of up to four voices' vectors, voice v in lane v.
+inline __m128 outputLanesOf(const __m128* voice, int32_t count)
+{
+    const __m128 first = _mm_unpackhi_ps(voice[0], voice[1]);
+    if (count == 2)
+        return first;
+    return _mm_movelh_ps(first, _mm_unpackhi_ps(voice[2], voice[3]));
+}
+
+// NV voices in NV SSE2 vectors, voice v in vector v.
+template <int32_t NV> struct Sse2Layout {
+    static constexpr int32_t kVoices = NV;
+    using V = VectorArray<Sse2, NV>;
+    using T = typename V::T;
+    static T join(const __m128* voice)
+    {
+        return V::each([voice](int32_t v) { return voice[v]; });
+    }
+    static __m128 voice(const T& t, int32_t v) { return t.part[v]; }
+    template <int32_t Poles> static T laneInputs(const T& previous, __m128 x)
+    {
+        return V::each(
+            [&](int32_t v) { return voiceInputs<Poles>(previous.part[v], broadcastLane(x, v)); });
+    }
+    static __m128 outputLanes(const T& t) { return outputLanesOf(t.part, NV); }
+};
+
+} // namespace groupkernel
+} // namespace
+} // namespace synthdsp
