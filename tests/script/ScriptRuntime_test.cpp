@@ -43,7 +43,7 @@ TEST_F(ScriptFixture, SlotsAreNeverGivenBack)
 
 TEST_F(ScriptFixture, ArraysAreLimitedInNumberAndElements)
 {
-    char name[8];
+    char name[16];
     for (int k = 0; k < script::kArraySlots; ++k) {
         std::snprintf(name, sizeof(name), "a%d", k);
         ASSERT_NE(machine->declareVariable(name, 1, 2, 0), nullptr);

@@ -8,6 +8,7 @@
 #include "gui/graphics/AM_Context.h"
 #include "gui/views/AM_ViewMan.h"
 #include "params/object/AM_ParamInfo.h"
+#include "platform/Utf8Limit.h"
 #include "presets/AM_View_Interface.h"
 
 #include <algorithm>
@@ -202,7 +203,7 @@ void AM_View_WireIn::setPortParameter(int32_t i, const AM_ParamInfo* parameter)
                     text[AM_View_Interface::kDisplayTextBytes] = '\0';
                     std::array<char, kValueNameBytes>& name = valueNames_[size_t(k)];
                     name.fill('\0');
-                    std::snprintf(name.data(), name.size(), "%s", text);
+                    platform::copyUtf8Bounded(text, name.data(), name.size());
                 }
             }
         }

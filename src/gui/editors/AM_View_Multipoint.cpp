@@ -623,7 +623,7 @@ void AM_View_Multipoint::openContextMenu(const float* point, int hitPoint)
                           "follow Select", 0,
                           followSelect_ == kFollowing ? kMenuChecked : kMenuCheckable);
     for (int w = 0; w < kWaves; ++w) {
-        char text[16];
+        char text[24];
         std::snprintf(text, sizeof text, "Wave %d", w + 1);
         viewMan_->addMenuItem(waves, AM_menuCommand(uint32_t(w), kMenuCodeOwnCommand), text, 0,
                               followSelect_ == w ? kMenuChecked : kMenuCheckable);

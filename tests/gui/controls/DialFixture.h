@@ -24,12 +24,12 @@ public:
     {
         addModule("Seq", "Sequencer", 2);
         for (int32_t i = kFixtureParameters; i < kFirstStep; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "P%d", int(i));
             add(AM_makeParamInfo(0, name, name, k_kindFloat, 0, 100, 0, 0, 0), 0);
         }
         for (int32_t i = 0; i < kStepCount; ++i) {
-            char name[8];
+            char name[16];
             char longName[16];
             std::snprintf(name, sizeof name, "S%d", int(i));
             std::snprintf(longName, sizeof longName, "Step %d", int(i + 1));

@@ -104,7 +104,8 @@ TEST(MidiFile, DamagedFilesAreRefused)
         return file;
     };
     Bytes truncatedChunk = withTrack({0x00, 0x90, 60, 100});
-    truncatedChunk.resize(truncatedChunk.size() - 2); // the declared length stays
+    truncatedChunk.pop_back(); // the declared length stays
+    truncatedChunk.pop_back();
     const Case cases[] = {
         {"empty", {}},
         {"not a MIDI file", {'R', 'I', 'F', 'F', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96}},
