@@ -680,6 +680,15 @@ void Win32Window::pumpEvents(WindowEventSink& sink)
 {
     const std::weak_ptr<int> life = lifetime_;
     ++pumpDepth_;
+    // A menu or drag that ended did so before anything still queued came.
+    if (menus_)
+        menus_->deliver();
+    if (life.expired())
+        return;
+    if (sender_)
+        sender_->deliver();
+    if (life.expired())
+        return;
     // Taken out first: the sink may pump again (a nested dispatch).
     std::vector<Queued> events;
     events.swap(queue_);
@@ -690,14 +699,6 @@ void Win32Window::pumpEvents(WindowEventSink& sink)
             return;
         currentKey_ = NativeKey{};
     }
-    if (menus_)
-        menus_->deliver();
-    if (life.expired())
-        return;
-    if (sender_)
-        sender_->deliver();
-    if (life.expired())
-        return;
     --pumpDepth_;
     updateIdleTimer();
 }
