@@ -69,6 +69,12 @@ struct Queued {
     NativeKey key;
 };
 
+bool isPointerEvent(WindowEventKind kind)
+{
+    return kind == WindowEventKind::ButtonDown || kind == WindowEventKind::ButtonUp ||
+           kind == WindowEventKind::PointerMove || kind == WindowEventKind::Wheel;
+}
+
 DWORD buttonBit(PointerButton button)
 {
     return button == PointerButton::Secondary ? MK_RBUTTON : MK_LBUTTON;
@@ -430,6 +436,7 @@ void Win32Window::pressed(PointerButton button, WPARAM keys, LPARAM point)
     if (heldButtons_ == 0)
         ::SetCapture(hwnd_);
     heldButtons_ |= buttonBit(button);
+    sender_->setHeldButtons(heldButtons_);
     queue(event);
     updateIdleTimer();
 }
@@ -445,6 +452,7 @@ void Win32Window::released(PointerButton button, WPARAM keys, LPARAM point)
     event.button = button;
     event.modifiers = modifiersOfMouseKeys(keys & ~MK_RBUTTON, altDown());
     heldButtons_ &= ~buttonBit(button);
+    sender_->setHeldButtons(heldButtons_);
     if (heldButtons_ == 0)
         releaseCapture();
     queue(event);
@@ -577,6 +585,7 @@ void Win32Window::captureChanged(HWND newOwner)
         return;
     const DWORD held = heldButtons_;
     heldButtons_ = 0;
+    sender_->setHeldButtons(0);
     // Another window took the pointer while buttons were held here: for the
     // editor the buttons went up where the pointer was last seen.
     if (!inNestedLoop_) {
@@ -693,6 +702,10 @@ void Win32Window::pumpEvents(WindowEventSink& sink)
     std::vector<Queued> events;
     events.swap(queue_);
     for (const Queued& queued : events) {
+        // Once a drag of ours is on, the pointer is the drag's: the system's
+        // loop drops where the button is released.
+        if (sender_ && sender_->dragging() && isPointerEvent(queued.event.kind))
+            continue;
         currentKey_ = queued.key;
         sink.onWindowEvent(queued.event);
         if (life.expired())

@@ -554,4 +554,40 @@ TEST_F(Win32WholeDragTest, TheDragFollowsThePointerAndDropsWhereTheButtonIsRelea
     EXPECT_EQ(editor.dropped, block);
 }
 
+// The editor starts a drag from a motion with the button held; what the
+// window queued after it (here the release) is the drag's, not the
+// editor's: the drag drops where the pointer is.
+TEST_F(Win32WholeDragTest, PointerEventsQueuedBehindTheDragsStartAreTheDrags)
+{
+    const std::vector<uint8_t> block = bytesOf("TEXT\nwords");
+    RecordingDragClient client;
+    const HWND hwnd = reinterpret_cast<HWND>(window->nativeHandle());
+    pointAt(60, 50);
+    ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, win32test::pointWord(10, 10));
+    ::PostMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, win32test::pointWord(20, 10));
+    ::PostMessageW(hwnd, WM_LBUTTONUP, 0, win32test::pointWord(60, 50));
+    serveMessages();
+    win32test::RecordingSink starter;
+    bool pressed = false;
+    starter.onEvent = [&](const platform::WindowEvent& event) {
+        pressed = pressed || event.kind == platform::WindowEventKind::ButtonDown;
+        if (pressed && event.kind == platform::WindowEventKind::PointerMove) {
+            EXPECT_TRUE(window->dragSource().start(block.data(), block.size(), &client));
+        }
+    };
+    window->pumpEvents(starter);
+    // (The pointer placed over the window may have moved into it before.)
+    std::vector<platform::WindowEvent> input = win32test::inputOf(starter.events);
+    if (!input.empty() && input.front().kind == platform::WindowEventKind::PointerMove)
+        input.erase(input.begin());
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0].kind, platform::WindowEventKind::ButtonDown);
+    EXPECT_EQ(input[1].kind, platform::WindowEventKind::PointerMove);
+    EXPECT_EQ(input[1].x, 20);
+    ASSERT_TRUE(ended(client));
+    EXPECT_EQ(client.results, std::vector<platform::DragResult>{platform::DragResult::Dropped});
+    ASSERT_FALSE(editor.calls.empty());
+    EXPECT_EQ(editor.calls.back(), "drop 60 50 0");
+}
+
 } // namespace
