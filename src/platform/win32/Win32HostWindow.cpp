@@ -172,6 +172,14 @@ LRESULT CALLBACK Win32HostWindow::procedure(HWND hwnd, UINT message, WPARAM wPar
     if (self == nullptr)
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_GETMINMAXINFO: {
+        // An editor may be larger than the screen: the window follows it.
+        const SIZE largest = outerSize(kLargestSide, kLargestSide);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMaxTrackSize = POINT{largest.cx, largest.cy};
+        limits->ptMaxSize = POINT{largest.cx, largest.cy};
+        return 0;
+    }
     case WM_SIZE:
         self->width_ = LOWORD(lParam);
         self->height_ = HIWORD(lParam);

@@ -181,6 +181,36 @@ inline LPARAM pointWord(int x, int y)
                                static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
 }
 
+// Input as the devices give it (SendInput): the pointer to a screen point,
+// to a point of a window, a button.
+inline void pointerToScreen(int x, int y)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = static_cast<LONG>((x * 65536 + width / 2) / width);
+    input.mi.dy = static_cast<LONG>((y * 65536 + height / 2) / height);
+    ::SendInput(1, &input, sizeof input);
+}
+
+inline void pointerTo(HWND window, int x, int y)
+{
+    POINT screen{x, y};
+    ::ClientToScreen(window, &screen);
+    pointerToScreen(screen.x, screen.y);
+}
+
+// flags: MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP and the like.
+inline void mouseButton(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    ::SendInput(1, &input, sizeof input);
+}
+
 struct ThreadWindowSearch {
     const wchar_t* className;
     HWND found;
