@@ -369,4 +369,64 @@ TEST_F(ModuleEditorTest, APresetDraggedOntoAFolderMovesThere)
         << source << " -> " << target;
 }
 
+// The host's windows a host's own window holds (the editor's, while open).
+int childWindows(HWND parent)
+{
+    int count = 0;
+    ::EnumChildWindows(
+        parent,
+        [](HWND, LPARAM data) -> BOOL {
+            ++*reinterpret_cast<int*>(data);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// Whether the module's editor window class is registered now.
+bool editorClassRegistered(HMODULE module)
+{
+    wchar_t name[64] = {};
+    std::swprintf(name, 64, L"KestanK4.editor.%p", static_cast<void*>(module));
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    return ::GetClassInfoExW(module, name, &info) != 0;
+}
+
+TEST_F(ModuleEditorTest, OpeningAndClosingManyTimesLeavesNothingBehind)
+{
+    ASSERT_TRUE(openModule());
+    const HMODULE module = ::GetModuleHandleW(L"KestanK4.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(editorClassRegistered(module));
+    module_.dispatch(effEditClose);
+    EXPECT_EQ(childWindows(host_), 0);
+    EXPECT_FALSE(editorClassRegistered(module)) << "unregistered with the last editor";
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+        session_->idle();
+        module_.dispatch(effEditClose);
+    }
+    EXPECT_EQ(childWindows(host_), 0);
+    EXPECT_FALSE(editorClassRegistered(module));
+    // Opened again for the session's own close.
+    ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+    EXPECT_EQ(childWindows(host_), 1);
+}
+
+TEST_F(ModuleEditorTest, TheHostDestroyingItsWindowBeforeClosingTheEditorIsSafe)
+{
+    ASSERT_TRUE(openModule());
+    ::DestroyWindow(host_);
+    EXPECT_FALSE(session_->idle()) << "the host's window is gone";
+    for (int i = 0; i < 5; ++i)
+        module_.dispatch(effEditIdle);
+    session_->close();
+    // The module opens its editor again in a new window.
+    session_ = std::make_unique<vsthost::EditorSession>(module_);
+    std::string error;
+    ASSERT_TRUE(session_->open(error)) << error;
+    EXPECT_TRUE(session_->idle(kDrawingIdles, false));
+}
+
 } // namespace
