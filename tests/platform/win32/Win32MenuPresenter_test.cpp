@@ -88,6 +88,9 @@ protected:
         menus = window->nativeMenus();
         ASSERT_NE(menus, nullptr);
         guiThread = ::GetCurrentThreadId();
+        // The pointer away from where the menus come up: the item under it
+        // would take the highlight the keys give.
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     }
     void TearDown() override
     {
