@@ -181,8 +181,18 @@ TEST_F(Win32MenuTest, AnItemOfASubmenuIsChosenAndADisabledOneIsNot)
     answerWith({VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN});
     ASSERT_TRUE(menus->open(sampleMenu(), 20, 30, &client));
     ASSERT_TRUE(answered(client));
+    helper.join();
     EXPECT_EQ(helperFailed, "");
     EXPECT_EQ(client.answers, std::vector<uint32_t>{33});
+
+    // Return on "Off" chooses nothing; Escape twice leaves the submenu and
+    // the menu.
+    client.answers.clear();
+    answerWith({VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+    ASSERT_TRUE(menus->open(sampleMenu(), 20, 30, &client));
+    ASSERT_TRUE(answered(client));
+    EXPECT_EQ(helperFailed, "");
+    EXPECT_EQ(client.answers, std::vector<uint32_t>{platform::kNoMenuChoice});
 }
 
 TEST_F(Win32MenuTest, EscapeChoosesNothing)
