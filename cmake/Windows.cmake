@@ -35,7 +35,7 @@ set(KK_WINDOWS_FOLDERS
   presets/folders engine engine/voice synth/dsp synth plugin/vst plugin
   presets/library presets gui/graphics/image gui/graphics/text gui/graphics
   gui/views gui/controls gui/editors editor/forms editor)
-set(KK_WINDOWS_TEST_FOLDERS platform platform/win32 ${KK_WINDOWS_FOLDERS})
+set(KK_WINDOWS_TEST_FOLDERS platform platform/win32 ${KK_WINDOWS_FOLDERS} e2e/win32)
 list(REMOVE_DUPLICATES KK_WINDOWS_TEST_FOLDERS)
 
 # Test files about POSIX behaviour (permissions, symbolic links, errno, the

@@ -2,7 +2,9 @@
 
 #include "editor/AM_EditorWindowOpener.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/win32/Win32EditorWindow.h"
+#else
 #include "platform/x11/X11EditorWindow.h"
 #endif
 
@@ -10,26 +12,17 @@ namespace {
 
 AM_EditorWindowOpener g_opener = nullptr;
 
-// The platform's child window of the host's window: X11 on Linux. The
-// Windows build has no child window of its own yet, so it opens none and
-// its plug-in announces no editor (hosts show their own view of the
-// parameters).
-#ifdef _WIN32
-constexpr bool kPlatformWindows = false;
-
-std::unique_ptr<platform::EditorWindow> openPlatformWindow(uintptr_t, int, int)
-{
-    return nullptr;
-}
-#else
-constexpr bool kPlatformWindows = true;
-
+// The platform's child window of the host's window: X11 on Linux, Win32 on
+// Windows.
 std::unique_ptr<platform::EditorWindow> openPlatformWindow(uintptr_t parent, int width,
                                                            int height)
 {
+#ifdef _WIN32
+    return platform::openWin32EditorWindow(parent, width, height);
+#else
     return platform::openX11EditorWindow(parent, width, height);
-}
 #endif
+}
 
 } // namespace
 
@@ -48,5 +41,6 @@ void AM_setEditorWindowOpener(AM_EditorWindowOpener opener)
 
 bool AM_platformHasEditorWindows()
 {
-    return kPlatformWindows;
+    // Both platforms of the build have one.
+    return true;
 }

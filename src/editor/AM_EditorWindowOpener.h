@@ -1,6 +1,7 @@
 #pragma once
 // Where the editor gets its window from: the platform's child window of the
-// host's window (X11 on Linux), or, in tests, a window of the test's choice.
+// host's window (X11 on Linux, Win32 on Windows), or, in tests, a window of
+// the test's choice.
 //
 // GUI thread only; process-wide (tests set it and reset it).
 

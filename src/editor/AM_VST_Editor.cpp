@@ -120,6 +120,7 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     viewManager_->setNoticeSurface(&surface_);
     window_->takeFocus();
     window_->setDropTarget(this);
+    window_->setIdleClient(this);
 
     sizeWindow(width, height);
     return true;
@@ -142,6 +143,7 @@ void AM_VST_Editor::closeView()
     surface_.setTarget(nullptr);
     surface_.closeNotice();
     if (window_) {
+        window_->setIdleClient(nullptr);
         window_->setDropTarget(nullptr);
         window_.reset();
     }

@@ -24,6 +24,7 @@ class AM_EditorDialogs;
 
 class AM_VST_Editor : public AM_VST_EditorBase,
                       private platform::WindowEventSink,
+                      private platform::IdleClient,
                       private platform::DropTarget,
                       private platform::DragSourceClient {
 public:
@@ -86,6 +87,8 @@ protected:
 
 private:
     void onWindowEvent(const platform::WindowEvent& event) override;
+    // The window asks between the host's idle calls (a drag under way).
+    void idleNow() override { idle(); }
     bool dragOver(int x, int y, int modifiers) override;
     void dragLeave() override;
     platform::DropResult drop(int x, int y, int modifiers, const uint8_t* data,

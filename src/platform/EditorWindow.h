@@ -1,12 +1,14 @@
 #pragma once
 // The editor's child window inside the host's window, as the editor sees it:
 // its size, the surface its frame is shown on, the events it reports, and
-// drag and drop. The X11 window (platform/x11/X11EditorWindow.h) implements
-// it; HeadlessEditorWindow keeps everything in memory for tests.
+// drag and drop. The X11 window (platform/x11/X11EditorWindow.h) and the
+// Win32 window (platform/win32/Win32EditorWindow.h) implement it;
+// HeadlessEditorWindow keeps everything in memory for tests.
 //
 // GUI thread only (the host's user-interface thread).
 
 #include "platform/DragDrop.h"
+#include "platform/MenuPresenter.h"
 #include "platform/PopupHost.h"
 #include "platform/Surface.h"
 #include "platform/WindowEvent.h"
@@ -15,6 +17,15 @@
 #include <memory>
 
 namespace platform {
+
+// Runs the editor's idle when its window asks for it between the host's
+// idle calls (EditorWindow::setIdleClient).
+class IdleClient {
+public:
+    virtual ~IdleClient() = default;
+    // Does what the host's idle call does: the window's pump, then the tick.
+    virtual void idleNow() = 0;
+};
 
 class EditorWindow {
 public:
@@ -49,6 +60,18 @@ public:
     virtual uintptr_t nativeHandle() const = 0;
     // False once the window was destroyed from outside (its parent went away).
     virtual bool alive() const = 0;
+
+    // The windowing system's own popup menus, when the editor is to show its
+    // menus with them instead of drawing them (null: the editor draws its
+    // own in the popup host). Owned by the window; valid while it lives.
+    virtual MenuPresenter* nativeMenus() { return nullptr; }
+    // Who runs the editor's idle when the window asks between the host's
+    // idle calls (null: nobody; the window never asks by default). The
+    // Win32 window asks from a timer of its own, at about 60 Hz, while a
+    // button is held in it or a drag of its own is on, so that what is
+    // dragged follows the pointer even in a host that idles rarely. It never
+    // asks from inside pumpEvents or the client's own idleNow.
+    virtual void setIdleClient(IdleClient* client) { (void)client; }
 };
 
 } // namespace platform

@@ -109,6 +109,11 @@ FileError openRegular(const char* path, int flags, mode_t mode, FileOperation op
 
 } // namespace
 
+bool isFullPath(const char* path)
+{
+    return path != nullptr && path[0] == '/';
+}
+
 EntryKind queryEntry(const char* path)
 {
     struct stat st {};

@@ -28,6 +28,10 @@ struct EntryInfo {
 // What stands at path, following symbolic links (a dangling link counts as a
 // file). A missing entry answers 0 with kind missing.
 EntryKind queryEntry(const char* path);
+// Whether a path names its place from a root of the file system (a
+// relative path is taken from the working folder): "/..." here; "C:/...",
+// "C:\..." or a network path ("//server/...") on Windows. Pure; any thread.
+bool isFullPath(const char* path);
 // Kind, size and modification time; a missing entry answers 2 or 3.
 FileError getEntryInfo(const char* path, EntryInfo& info);
 

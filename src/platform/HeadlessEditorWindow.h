@@ -33,6 +33,8 @@ public:
     void leaveKeyToHost() override { ++keysLeftToHost_; }
     uintptr_t nativeHandle() const override { return 0; }
     bool alive() const override { return alive_; }
+    MenuPresenter* nativeMenus() override { return nativeMenus_; }
+    void setIdleClient(IdleClient* client) override { idleClient_ = client; }
 
     // The test's side.
     HeadlessSurface& headlessSurface() { return surface_; }
@@ -67,6 +69,11 @@ public:
     // The last popup host opened (valid while its owner keeps it).
     HeadlessPopupHost* popupHost() const { return popupHost_; }
     int focusRequests() const { return focusRequests_; }
+    // Offers menus of the system's own (null: none, the editor draws its
+    // menus); set before the editor opens its forms on the window.
+    void setNativeMenus(MenuPresenter* menus) { nativeMenus_ = menus; }
+    // Who the window would ask to run the editor's idle.
+    IdleClient* idleClient() const { return idleClient_; }
     int keysLeftToHost() const { return keysLeftToHost_; }
 
 private:
@@ -83,6 +90,8 @@ private:
     DropTarget* dropTarget_ = nullptr;
     DropResult lastDrop_ = DropResult::Refused;
     HeadlessPopupHost* popupHost_ = nullptr;
+    MenuPresenter* nativeMenus_ = nullptr;
+    IdleClient* idleClient_ = nullptr;
     std::deque<WindowEvent> pending_;
     int focusRequests_ = 0;
     int keysLeftToHost_ = 0;

@@ -3,6 +3,7 @@
 #include "editor/AM_PrivateDataFormat.h"
 #include "gui/graphics/text/AM_FontSettings.h"
 #include "gui/views/AM_MenuTable.h"
+#include "platform/HeadlessMenuPresenter.h"
 #include "platform/HeadlessPopupHost.h"
 #include "platform/SaveForm.h"
 #include "platform/TextPrompt.h"
@@ -349,6 +350,72 @@ TEST_F(EditorTest, AMenuStaysUpAcrossIdleCallsAndItsChoiceComesBackLater)
     idle(e);
     EXPECT_TRUE(popups->openPanels().empty());
     EXPECT_EQ(opener->chosen.size(), 1u);
+}
+
+// A window that offers the system's own menus (as the Win32 window does)
+// has the editor's menus shown with them: no drawn popups, the same menu
+// tree and place, the answer back to the control; input that reaches the
+// window while the menu is up goes nowhere; closing the editor takes the
+// menu down.
+platform::HeadlessMenuPresenter g_systemMenus;
+
+std::unique_ptr<platform::EditorWindow> openWithSystemMenus(uintptr_t parent, int width, int height)
+{
+    auto window = openHeadless(parent, width, height);
+    static_cast<platform::HeadlessEditorWindow&>(*window).setNativeMenus(&g_systemMenus);
+    return window;
+}
+
+TEST_F(EditorTest, AWindowWithTheSystemsMenusHasTheMenusShownWithThem)
+{
+    AM_setEditorWindowOpener(&openWithSystemMenus);
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const Panel panel = buildPanel(vm(e), ui(e));
+    auto* opener = addToPanel<MenuOpener>(vm(e), panel, AM_Rect{100, 100, 50, 50});
+    EXPECT_EQ(vm(e).getDialogs().menus, &g_systemMenus);
+
+    g_systemMenus.hold();
+    post(e, WindowEventKind::ButtonDown, 120, 130);
+    idle(e);
+    EXPECT_EQ(win(e).popupHost(), nullptr) << "nothing is drawn";
+    ASSERT_NE(g_systemMenus.lastShown(), nullptr);
+    EXPECT_EQ(g_systemMenus.lastShown()->x, 120);
+    EXPECT_EQ(g_systemMenus.lastShown()->y, 130);
+    EXPECT_EQ(platform::describeMenu(g_systemMenus.lastShown()->menu), "First\nSecond\n");
+    // A press queued before the menu came up opens no second one.
+    post(e, WindowEventKind::ButtonDown, 110, 110);
+    idle(e);
+    EXPECT_EQ(g_systemMenus.shown().size(), 1u);
+    EXPECT_TRUE(g_systemMenus.isOpen());
+
+    const uint32_t second = g_systemMenus.lastShown()->menu.entries[1].id;
+    ASSERT_TRUE(g_systemMenus.answerHeld(second));
+    ASSERT_EQ(opener->chosen.size(), 1u);
+    EXPECT_EQ(opener->chosen[0].text, "Second");
+    EXPECT_EQ(opener->chosen[0].data, &opener->second);
+
+    g_systemMenus.hold();
+    post(e, WindowEventKind::ButtonDown, 120, 130);
+    idle(e);
+    EXPECT_TRUE(g_systemMenus.isOpen());
+    dispatch(e, effEditClose);
+    EXPECT_FALSE(g_systemMenus.isOpen()) << "the menu went down with the editor";
+    EXPECT_EQ(opener->chosen.size(), 1u);
+    close(e);
+}
+
+// The window may run the editor's idle between the host's idle calls.
+TEST_F(EditorTest, TheWindowRunsTheEditorsIdleWhenItAsks)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    platform::IdleClient* client = win(e).idleClient();
+    ASSERT_NE(client, nullptr);
+    const uint32_t ticks = ed(e).getIdleTicks();
+    client->idleNow();
+    EXPECT_EQ(ed(e).getIdleTicks(), ticks + 1);
+    close(e);
 }
 
 // A control that takes every drop and says it did, as the view manager

@@ -65,4 +65,16 @@ TEST(DoubleClickDetector, ResetForgetsThePress)
     EXPECT_TRUE(detector.press(200, 3, 3));
 }
 
+// A window whose system has a double-click setting of its own passes it in.
+TEST(DoubleClickDetector, TakesTheSystemsTimeWhereGiven)
+{
+    constexpr uint32_t kSystemMs = 700;
+    DoubleClickDetector detector(kSystemMs);
+    EXPECT_FALSE(detector.press(1000, 3, 3));
+    EXPECT_TRUE(detector.press(1000 + kSystemMs, 3, 3));
+    detector.reset();
+    EXPECT_FALSE(detector.press(5000, 3, 3));
+    EXPECT_FALSE(detector.press(5000 + kSystemMs + 1, 3, 3));
+}
+
 } // namespace

@@ -65,6 +65,15 @@ protected:
     testsupport::TempDir dir;
 };
 
+TEST(FullPaths, StartAtTheRoot)
+{
+    for (const char* full : {"/", "/home/user/Bass.h2p", "//server/share"})
+        EXPECT_TRUE(platform::isFullPath(full)) << full;
+    for (const char* relative : {"", "Bass.h2p", "./Bass.h2p", "C:/Presets/Bass.h2p", "~/x"})
+        EXPECT_FALSE(platform::isFullPath(relative)) << relative;
+    EXPECT_FALSE(platform::isFullPath(nullptr));
+}
+
 TEST_F(FileSystemTest, MissingEntriesAnswerFileOrPathNotFound)
 {
     platform::FileHandle handle = 7;

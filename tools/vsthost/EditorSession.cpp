@@ -3,8 +3,12 @@
 #include "EditorSession.h"
 
 #include "gui/graphics/image/AM_PngWriter.h"
-#include "platform/x11/X11HostWindow.h"
 #include "plugin/vst/VstEditorTypes.h"
+#ifdef _WIN32
+#include "platform/win32/Win32HostWindow.h"
+#else
+#include "platform/x11/X11HostWindow.h"
+#endif
 
 #include <chrono>
 #include <thread>
@@ -15,6 +19,15 @@ namespace {
 constexpr const char* kWindowTitle = "kk-vsthost";
 constexpr int kFallbackWidth = 640;
 constexpr int kFallbackHeight = 480;
+
+std::unique_ptr<platform::HostWindow> openHostWindow(int width, int height)
+{
+#ifdef _WIN32
+    return platform::openWin32HostWindow(kWindowTitle, width, height);
+#else
+    return platform::openX11HostWindow(kWindowTitle, width, height);
+#endif
+}
 
 } // namespace
 
@@ -46,9 +59,13 @@ bool EditorSession::open(std::string& error)
     int width = kFallbackWidth;
     int height = kFallbackHeight;
     editorSize(width, height);
-    window_ = platform::openX11HostWindow(kWindowTitle, width, height);
+    window_ = openHostWindow(width, height);
     if (!window_) {
+#ifdef _WIN32
+        error = "the editor's window could not be made";
+#else
         error = "no X display to open the editor's window on";
+#endif
         return false;
     }
     plugin_.setSizeWindowHandler([this](int w, int h) {

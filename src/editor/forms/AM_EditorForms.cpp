@@ -12,12 +12,13 @@ using platform::WindowEventKind;
 
 AM_EditorForms::AM_EditorForms(platform::EditorWindow& window, float zoom,
                                std::unique_ptr<platform::PopupHost> popups)
-    : surface_(std::make_unique<AM_OverlaySurface>(window, zoom))
+    : surface_(std::make_unique<AM_OverlaySurface>(window, zoom)),
+      nativeMenus_(window.nativeMenus())
 {
     prompt_ = std::make_unique<AM_TextPromptOverlay>(*surface_);
     form_ = std::make_unique<AM_SaveFormOverlay>(*surface_);
     question_ = std::make_unique<AM_QuestionOverlay>(*surface_);
-    if (popups == nullptr) {
+    if (popups == nullptr && nativeMenus_ == nullptr) {
         popups = window.openPopupHost();
     }
     menus_ = std::make_unique<AM_DrawnMenuPresenter>(std::move(popups), surface_->zoom());
@@ -35,6 +36,9 @@ platform::Surface& AM_EditorForms::surface()
 
 platform::MenuPresenter& AM_EditorForms::menus()
 {
+    if (nativeMenus_ != nullptr) {
+        return *nativeMenus_;
+    }
     return *menus_;
 }
 
@@ -56,7 +60,7 @@ platform::ThreeWayQuestion& AM_EditorForms::question()
 AM_PlatformDialogs AM_EditorForms::dialogs()
 {
     AM_PlatformDialogs d;
-    d.menus = menus_.get();
+    d.menus = &menus();
     d.prompt = prompt_.get();
     d.saveForm = form_.get();
     d.question = question_.get();
@@ -80,6 +84,11 @@ bool AM_EditorForms::takeEvent(const WindowEvent& event)
         return false;
     default:
         break;
+    }
+    // The system's menu runs in a loop of its own: what reaches the window
+    // meanwhile was on its way before it came up.
+    if (nativeMenus_ != nullptr && nativeMenus_->isOpen()) {
+        return true;
     }
     // An open menu has the pointer and the keys grabbed; what still reaches
     // the window (the grab was refused) dismisses it: a press chooses
@@ -133,12 +142,15 @@ bool AM_EditorForms::overlayOpen() const
 
 bool AM_EditorForms::menuOpen() const
 {
-    return menus_->isOpen();
+    return menus_->isOpen() || (nativeMenus_ != nullptr && nativeMenus_->isOpen());
 }
 
 void AM_EditorForms::closeAll()
 {
     menus_->close();
+    if (nativeMenus_ != nullptr) {
+        nativeMenus_->close();
+    }
     question_->cancel();
     form_->close();
     prompt_->close();

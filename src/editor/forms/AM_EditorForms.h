@@ -1,7 +1,9 @@
 #pragma once
 // The editor's own menus and dialogs, one set per open editor window: the
 // popup-menu presenter, the text prompt, the preset-save form and the
-// three-button question, drawn with the software renderer.
+// three-button question, drawn with the software renderer. A window that
+// offers the system's own menus (EditorWindow::nativeMenus, on Windows) has
+// the menus shown with those instead of drawn ones.
 //
 // The editor hands surface() to its view manager in place of the window's
 // surface (the overlays are composed over every frame presented), gives
@@ -30,9 +32,10 @@ class AM_TextPromptOverlay;
 class AM_EditorForms {
 public:
     // window outlives this. zoom: the GUI zoom (the sizes of menus and
-    // dialogs follow it). The menus are shown in the window's popups (on
-    // X11 on the window's own connection) unless popups (a test's host) is
-    // given; a window without popups shows no menus.
+    // dialogs follow it). The menus are the window's native ones when it
+    // offers them; otherwise they are drawn in the window's popups (on X11
+    // on the window's own connection) unless popups (a test's host) is
+    // given; a window without either shows no menus.
     AM_EditorForms(platform::EditorWindow& window, float zoom,
                    std::unique_ptr<platform::PopupHost> popups = nullptr);
     // closeAll first.
@@ -53,6 +56,8 @@ public:
     // Every event of the window's pump comes here first: true when an open
     // menu, question, form or prompt took it (the view manager must not see
     // it). Exposure, resizing, focus and the window's end are never taken.
+    // Input that reaches the window while a native menu is open (it was on
+    // its way before the menu came up) is taken and dropped.
     bool takeEvent(const platform::WindowEvent& event);
     // From the editor's idle call, after the window's pump: the open
     // menu's input (its answer reaches its client here) and the caret's
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<AM_SaveFormOverlay> form_;
     std::unique_ptr<AM_QuestionOverlay> question_;
     std::unique_ptr<AM_DrawnMenuPresenter> menus_;
+    // The window's own menus, used instead of menus_ (null: none).
+    platform::MenuPresenter* nativeMenus_ = nullptr;
     uint32_t blinkStart_ = 0;
     bool blinkStarted_ = false;
 };

@@ -71,6 +71,20 @@ FileError acceptRegular(HANDLE opened, FileHandle& handle)
 
 } // namespace
 
+bool isFullPath(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    // A network path: two separators and the server's name.
+    if (isSeparator(path[0]) && isSeparator(path[1]))
+        return path[2] != 0 && !isSeparator(path[2]);
+    // A drive letter, its colon and a separator ("C:x" is relative to the
+    // drive's working folder).
+    const char drive = path[0];
+    const bool letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+    return letter && path[1] == ':' && isSeparator(path[2]);
+}
+
 EntryKind queryEntry(const char* path)
 {
     if (path == nullptr || path[0] == 0)

@@ -423,7 +423,7 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
 {
     AM_STD::printv("copying '%s'", line.c_str());
     const size_t slash = line.rfind('/');
-    if (slash == std::string::npos || line[0] != '/') {
+    if (slash == std::string::npos || !platform::isFullPath(line.c_str())) {
         run.refuse(line, "is not a full path");
         return;
     }

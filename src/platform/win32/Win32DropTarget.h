@@ -1,0 +1,78 @@
+#pragma once
+// The OLE drop target of the editor's Win32 window: takes drags whose data
+// answers the private clipboard format, asks the editor's DropTarget where
+// they are and hands it the dropped block. OLE calls it on the GUI thread
+// (from the host's message loop, or from the drag loop of a drag of ours);
+// every answer is given at once.
+//
+// The drop effect told to the drag's source follows the keys held and the
+// effects the source allows (dropEffectFor); a drop the editor takes for
+// later (DropResult::Pending) is told as that effect too, one it copied or
+// moved as what it did where the source allows it.
+//
+// The reference count is changed with interlocked operations; everything
+// else is for the GUI thread.
+
+#include "platform/DragDrop.h"
+
+#include <cstddef>
+#include <ole2.h>
+#include <windows.h>
+
+namespace platform::win32 {
+
+// The effect of a drag over the window, from the key state (MK_* bits) and
+// the effects the source allows: Control prefers a copy, Shift or no key a
+// move; an effect the source does not allow gives way to the other one.
+// None when the data is not accepted.
+DWORD dropEffectFor(DWORD keyState, DWORD allowed, bool accepted);
+
+// The editor's modifier bits of an OLE key state (Shift, the secondary
+// button, Control, Alt).
+int modifiersOfKeyState(DWORD keyState);
+
+class Win32DropTarget final : public IDropTarget {
+public:
+    // The longest block handed to the editor; longer drops are refused.
+    static constexpr size_t kMaxDropBytes = size_t(64) << 20;
+
+    // window: whose client coordinates the editor is told. The reference
+    // count starts at 1.
+    explicit Win32DropTarget(HWND window) : window_(window) {}
+    Win32DropTarget(const Win32DropTarget&) = delete;
+    Win32DropTarget& operator=(const Win32DropTarget&) = delete;
+
+    // Who is told (null: every drag is refused).
+    void setTarget(DropTarget* target);
+    // The window is going: no call reaches the editor any more.
+    void detach();
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point,
+                                        DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point,
+                                   DWORD* effect) override;
+
+private:
+    ~Win32DropTarget() = default;
+    // The point in the window's client pixels.
+    POINT clientPoint(POINTL screen) const;
+    // Asks the editor about the drag at the point: the effect to tell.
+    DWORD over(DWORD keyState, POINTL point, DWORD allowed);
+    void leave();
+
+    LONG references_ = 1;
+    HWND window_;
+    DropTarget* target_ = nullptr;
+    // The data of the current drag answers our format.
+    bool accepted_ = false;
+    // The editor was told the drag is over the window (and not yet that it
+    // left).
+    bool over_ = false;
+};
+
+} // namespace platform::win32

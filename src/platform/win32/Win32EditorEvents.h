@@ -1,0 +1,49 @@
+#pragma once
+// Turns the window messages of the editor's Win32 window into the platform's
+// WindowEvent: the point of a mouse message, the modifier bits, the table of
+// virtual keys, and typed characters from WM_CHAR's UTF-16 units. Nothing
+// else in the program sees a window message.
+//
+// GUI thread only (the modifier state is the calling thread's).
+
+#include "platform/WindowEvent.h"
+
+#include <cstdint>
+#include <windows.h>
+
+namespace platform::win32 {
+
+// The point of a mouse message: each coordinate a signed 16-bit word (a
+// pointer left of or above the window while the mouse is captured is
+// negative).
+void pointOfMessage(LPARAM lParam, int& x, int& y);
+
+// The modifier bits of a mouse message's key state (MK_SHIFT, MK_CONTROL,
+// MK_RBUTTON for the secondary button held) and of the Alt key.
+int modifiersOfMouseKeys(WPARAM keys, bool altDown);
+// The modifier bits of the keyboard as the message being handled found it.
+int modifiersOfKeyboard();
+// Whether Alt was held when the message being handled was sent.
+bool altDown();
+
+// The editor's virtual key of a Win32 virtual-key code; kVirtualKeyNone for
+// keys outside the table (they type characters, or mean nothing here).
+int virtualKeyOfCode(WPARAM code);
+
+// Whether a code point is a character the editor types (no control
+// characters, no Delete, no C1 controls).
+bool typesCharacter(uint32_t c);
+
+// Joins the UTF-16 units of WM_CHAR into code points: a high surrogate waits
+// for the low one that follows; a lone surrogate gives nothing.
+class Utf16Joiner {
+public:
+    // The code point the unit completes, 0 when it completes none (yet).
+    uint32_t add(wchar_t unit);
+    void reset() { high_ = 0; }
+
+private:
+    uint32_t high_ = 0;
+};
+
+} // namespace platform::win32

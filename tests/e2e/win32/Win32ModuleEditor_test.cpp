@@ -1,0 +1,432 @@
+// The plug-in module, KestanK4.dll, in the project's test host under
+// Windows (Wine in CI): its editor in the host's Win32 window, driven with
+// input from the system (SendInput). It opens at the surface's size and
+// looks as the Linux editor's first view does; a knob dragged reaches the
+// host; the size switch's menu (the system's own) resizes the host's window
+// and the editor's; a preset dragged onto a folder (OLE) moves there.
+//
+// Where a control is comes from the same surface opened by the test's own
+// copy of the plug-in over an in-memory window, from a data folder made as
+// the module's is.
+#include "EditorFixture.h"
+#include "GoldenImage.h"
+#include "SurfaceData.h"
+#include "Win32TestWindows.h"
+
+#include "EditorSession.h"
+#include "HostedPlugin.h"
+
+#include "gui/controls/AM_View_PresetManager.h"
+#include "gui/controls/AM_View_PresetSelector.h"
+#include "gui/graphics/text/AM_FontSettings.h"
+#include "presets/folders/PresetFolder.h"
+#include "presets/folders/PresetListItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+using namespace editortest;
+using win32test::mouseButton;
+using win32test::pointerTo;
+
+namespace fs = std::filesystem;
+
+constexpr int kBlockFrames = 512;
+
+class ModuleEditorTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        // The default face is chosen once a process: from this test's folder.
+        AM_FontSettings::reset();
+        EditorTest::SetUp();
+        surfacetest::populateDataFolder(dir.file("KestanK4.data"));
+        dir.makeDir("module");
+        surfacetest::populateDataFolder(moduleData());
+        fs::copy_file(KK_PLUGIN_MODULE, dir.file("module/KestanK4.dll"));
+    }
+    void TearDown() override
+    {
+        if (session_)
+            session_->close();
+        session_.reset();
+        module_.unload();
+        EditorTest::TearDown();
+        AM_FontSettings::reset();
+    }
+
+    std::string moduleData() const { return dir.file("module/KestanK4.data"); }
+
+    // The surface as the test's own copy of the plug-in opens it.
+    AEffect* layout()
+    {
+        AEffect* e = openWithEditor();
+        EXPECT_NE(e, nullptr);
+        if (e != nullptr) {
+            process(e);
+            idle(e);
+        }
+        return e;
+    }
+
+    // The module in the test host, played for a block (what its start-up
+    // files set reaches the engine, as in a host that plays), its editor
+    // open in the host's window and idled until it has drawn.
+    bool openModule()
+    {
+        std::string error;
+        if (!module_.load(dir.file("module/KestanK4.dll"), vsthost::HostSettings{}, error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        module_.start();
+        std::vector<std::vector<float>> in(size_t(std::max(module_.numInputs(), 0)),
+                                           std::vector<float>(kBlockFrames));
+        std::vector<std::vector<float>> out(size_t(std::max(module_.numOutputs(), 0)),
+                                            std::vector<float>(kBlockFrames));
+        std::vector<float*> inputs, outputs;
+        for (auto& channel : in)
+            inputs.push_back(channel.data());
+        for (auto& channel : out)
+            outputs.push_back(channel.data());
+        module_.process(inputs.data(), outputs.data(), kBlockFrames);
+        session_ = std::make_unique<vsthost::EditorSession>(module_);
+        if (!session_->open(error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        host_ = reinterpret_cast<HWND>(session_->window()->nativeHandle());
+        editor_ = ::GetWindow(host_, GW_CHILD);
+        EXPECT_NE(editor_, nullptr) << "the editor is a child of the host's window";
+        return editor_ != nullptr && session_->idle(kDrawingIdles, false);
+    }
+    // Idles the editor, as the host's loop does, until done() says so.
+    bool idleUntil(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + win32test::kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            session_->idle();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(win32test::kSlice);
+        }
+        return done();
+    }
+    void click(int x, int y)
+    {
+        pointerTo(editor_, x, y);
+        mouseButton(MOUSEEVENTF_LEFTDOWN);
+        mouseButton(MOUSEEVENTF_LEFTUP);
+    }
+    // The editor window's client size.
+    SIZE editorClient() const
+    {
+        RECT r{};
+        ::GetClientRect(editor_, &r);
+        return SIZE{r.right, r.bottom};
+    }
+    // The top-left part of the host window as shown, compared with a
+    // reference picture of the Linux editor's: text edges may differ a
+    // little, a moved or missing control may not.
+    std::string compareShown(const std::string& name, int width, int height)
+    {
+        std::vector<uint8_t> bgra;
+        int shownWidth = 0;
+        int shownHeight = 0;
+        if (!session_->capture(bgra, shownWidth, shownHeight))
+            return "the window's pixels could not be read";
+        // With KK_EDITOR_SCREENSHOTS set to a folder, the window as PNG.
+        if (const char* folder = std::getenv("KK_EDITOR_SCREENSHOTS"))
+            testsupport::writePng(std::string(folder) + "/win32_" + name + ".png", bgra.data(),
+                                  shownWidth, shownHeight, shownWidth * 4);
+        if (shownWidth < width || shownHeight < height)
+            return "the window is " + std::to_string(shownWidth) + " x " +
+                   std::to_string(shownHeight);
+        constexpr int kTolerance = 24;
+        const int offPixels = width * height / 400;
+        return testsupport::compareWithGolden(name, bgra.data(), width, height, shownWidth * 4,
+                                              kTolerance, offPixels);
+    }
+
+    static constexpr int kDrawingIdles = 30;
+    vsthost::HostedPlugin module_;
+    std::unique_ptr<vsthost::EditorSession> session_;
+    HWND host_ = nullptr;
+    HWND editor_ = nullptr;
+};
+
+TEST_F(ModuleEditorTest, OpensInTheHostsWindowAtItsSizeAndLooksAsOnLinux)
+{
+    ASSERT_TRUE(openModule());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(session_->editorSize(width, height));
+    EXPECT_EQ(session_->window()->width(), width);
+    EXPECT_EQ(session_->window()->height(), height);
+    const SIZE client = editorClient();
+    EXPECT_EQ(client.cx, width);
+    EXPECT_EQ(client.cy, height);
+    EXPECT_TRUE(::IsWindowVisible(editor_));
+    const std::string name = surfacetest::usingStandIn() ? "standin_z1" : "surface_z1";
+    EXPECT_EQ(compareShown(name, width, height), "");
+}
+
+TEST_F(ModuleEditorTest, AKnobDraggedUpReachesTheHostAsOneEdit)
+{
+    AEffect* e = layout();
+    ASSERT_NE(e, nullptr);
+    AM_ViewControl* knob = surfacetest::controlFor(vm(e), ui(e), "Kestan", "Cutoff", "Knob");
+    ASSERT_NE(knob, nullptr);
+    int x = 0;
+    int y = 0;
+    surfacetest::centreOf(vm(e), knob, x, y);
+    const int32_t published = ui(e).findParameter("Kestan", "Cutoff")->publishedIndex;
+    ASSERT_GE(published, 0);
+
+    ASSERT_TRUE(openModule());
+    // From the bottom of its range, so the drag has room.
+    module_.setParameter(published, 0.0f);
+    session_->idle(kDrawingIdles, false);
+    const auto automations = [&] {
+        std::lock_guard<std::mutex> lock(module_.log().mutex);
+        return static_cast<int>(std::count_if(
+            module_.log().automation.begin(), module_.log().automation.end(),
+            [&](const vsthost::HostLog::Automation& a) { return a.index == published; }));
+    };
+    pointerTo(editor_, x, y);
+    mouseButton(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(idleUntil([&] { return ::GetCapture() == editor_; }))
+        << "the press was the editor's";
+    for (int step = 1; step <= 6; ++step) {
+        const int before = automations();
+        pointerTo(editor_, x, y - 10 * step);
+        EXPECT_TRUE(idleUntil([&] { return automations() > before; })) << "step " << step;
+    }
+    mouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(idleUntil([&] { return module_.log().count(audioMasterEndEdit) > 0; }));
+    EXPECT_EQ(module_.log().count(audioMasterBeginEdit), 1u);
+    EXPECT_EQ(module_.log().count(audioMasterEndEdit), 1u);
+    EXPECT_GT(module_.getParameter(published), 0.0f);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+// What the helper thread found in the system's menu.
+struct MenuChoice {
+    std::string failure;
+    std::wstring chosen;
+};
+
+// On a thread of its own while the menu's loop holds the editor's thread:
+// waits for the menu window, finds the item whose text begins with prefix
+// and clicks it.
+std::thread chooseFromMenu(DWORD guiThread, std::wstring prefix, MenuChoice& result)
+{
+    return std::thread([guiThread, prefix, &result] {
+        HWND menuWindow = nullptr;
+        if (!win32test::waitFor(
+                [&] { return (menuWindow = win32test::menuWindowOf(guiThread)) != nullptr; })) {
+            result.failure = "no menu came up";
+            return;
+        }
+        const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        for (int i = 0; menu != nullptr && i < ::GetMenuItemCount(menu); ++i) {
+            wchar_t text[128] = {};
+            ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            if (std::wstring(text).rfind(prefix, 0) != 0)
+                continue;
+            RECT item{};
+            if (!::GetMenuItemRect(menuWindow, menu, static_cast<UINT>(i), &item)) {
+                result.failure = "the item's place is unknown";
+                return;
+            }
+            result.chosen = text;
+            win32test::pointerToScreen((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            mouseButton(MOUSEEVENTF_LEFTDOWN);
+            mouseButton(MOUSEEVENTF_LEFTUP);
+            return;
+        }
+        result.failure = "no item of the menu begins so";
+    });
+}
+
+// The size switch opens its menu; the size chosen there is asked of the
+// host, whose window follows, and the editor's window with it; the frame is
+// drawn at the new zoom.
+TEST_F(ModuleEditorTest, TheSizeSwitchsMenuResizesTheHostsWindowAndTheEditors)
+{
+    AEffect* e = layout();
+    ASSERT_NE(e, nullptr);
+    AM_ViewControl* root = vm(e).getRootView();
+    AM_ViewControl* sizeSwitch = vm(e).findControl(root, "GuiSize");
+    if (sizeSwitch == nullptr && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_NE(sizeSwitch, nullptr);
+    int x = 0;
+    int y = 0;
+    surfacetest::centreOf(vm(e), sizeSwitch, x, y);
+
+    ASSERT_TRUE(openModule());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(session_->editorSize(width, height));
+    MenuChoice choice;
+    std::thread chooser = chooseFromMenu(::GetCurrentThreadId(), L"huge", choice);
+    click(x, y);
+    const int wantWidth = width * 2;
+    const int wantHeight = height * 2;
+    const bool resized = idleUntil([&] {
+        return session_->window()->width() == wantWidth &&
+               session_->window()->height() == wantHeight;
+    });
+    chooser.join();
+    ASSERT_EQ(choice.failure, "");
+    EXPECT_EQ(choice.chosen.rfind(L"huge", 0), 0u);
+    ASSERT_TRUE(resized) << "the host's window is " << session_->window()->width() << " x "
+                         << session_->window()->height();
+    ASSERT_FALSE(session_->sizeRequests().empty());
+    EXPECT_EQ(session_->sizeRequests().back(),
+              std::to_string(wantWidth) + "x" + std::to_string(wantHeight));
+    EXPECT_TRUE(idleUntil([&] {
+        const SIZE client = editorClient();
+        return client.cx == wantWidth && client.cy == wantHeight;
+    }));
+    int editorWidth = 0;
+    int editorHeight = 0;
+    ASSERT_TRUE(session_->editorSize(editorWidth, editorHeight));
+    EXPECT_EQ(editorWidth, wantWidth);
+    EXPECT_EQ(editorHeight, wantHeight);
+    session_->idle(kDrawingIdles, false);
+    if (!surfacetest::usingStandIn()) {
+        EXPECT_EQ(compareShown("surface_z2_corner", 640, 400), "");
+    }
+}
+
+// A preset of the list pressed, dragged onto another folder of the folder
+// tree and let go there: all of it queued before the editor sees the press,
+// as a quick hand does it. The editor's drag (OLE's loop) drops on its own
+// window and the folder takes the preset.
+TEST_F(ModuleEditorTest, APresetDraggedOntoAFolderMovesThere)
+{
+    AEffect* e = layout();
+    ASSERT_NE(e, nullptr);
+    AM_ViewControl* root = vm(e).getRootView();
+    auto* folders = dynamic_cast<AM_View_PresetManager*>(vm(e).findControl(root, "PresetFolders"));
+    auto* presets = dynamic_cast<AM_View_PresetSelector*>(vm(e).findControl(root, "PresetList"));
+    if ((folders == nullptr || presets == nullptr) && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no preset browser";
+    ASSERT_NE(folders, nullptr);
+    ASSERT_NE(presets, nullptr);
+    const float zoom = vm(e).getZoom();
+    // The first preset listed, and the first other folder of the tree.
+    const AM_Rect list = presets->getBounds();
+    float at[2] = {list.x + list.w * 0.5f, list.y + AM_View_PresetSelector::kRowHeight * 0.5f};
+    PresetListItem* preset = presets->itemAtPoint(at);
+    ASSERT_NE(preset, nullptr);
+    PresetFolder* from = ui(e).getCurrentFolder(nullptr);
+    ASSERT_NE(from, nullptr);
+    const AM_Rect tree = folders->getBounds();
+    PresetFolder* to = nullptr;
+    float toAt[2] = {tree.x + 40.0f, 0.0f};
+    for (float rowY = tree.y + AM_View_PresetManager::kRowHeight * 0.5f; rowY < tree.y + tree.h;
+         rowY += AM_View_PresetManager::kRowHeight) {
+        toAt[1] = rowY;
+        PresetFolder* folder = folders->folderAtPoint(toAt);
+        if (folder != nullptr && folder != from && folder->depth() == from->depth()) {
+            to = folder;
+            break;
+        }
+    }
+    ASSERT_NE(to, nullptr) << "no other folder in the tree";
+    const std::string file = std::string(preset->name()) + "." + preset->extension();
+    const fs::path library = fs::path(moduleData()) / "Presets" / "KestanK4";
+    const fs::path source = library / from->name() / file;
+    const fs::path target = library / to->name() / file;
+    ASSERT_TRUE(fs::exists(source)) << source;
+    ASSERT_FALSE(fs::exists(target)) << target;
+
+    ASSERT_TRUE(openModule());
+    pointerTo(editor_, int(at[0] * zoom), int(at[1] * zoom));
+    mouseButton(MOUSEEVENTF_LEFTDOWN);
+    pointerTo(editor_, int(at[0] * zoom) - 12, int(at[1] * zoom) + 3);
+    pointerTo(editor_, int(toAt[0] * zoom) + 6, int(toAt[1] * zoom));
+    pointerTo(editor_, int(toAt[0] * zoom), int(toAt[1] * zoom));
+    mouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(idleUntil([&] { return fs::exists(target) && !fs::exists(source); }))
+        << source << " -> " << target;
+}
+
+// The host's windows a host's own window holds (the editor's, while open).
+int childWindows(HWND parent)
+{
+    int count = 0;
+    ::EnumChildWindows(
+        parent,
+        [](HWND, LPARAM data) -> BOOL {
+            ++*reinterpret_cast<int*>(data);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// Whether the module's editor window class is registered now.
+bool editorClassRegistered(HMODULE module)
+{
+    wchar_t name[64] = {};
+    std::swprintf(name, 64, L"KestanK4.editor.%p", static_cast<void*>(module));
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    return ::GetClassInfoExW(module, name, &info) != 0;
+}
+
+TEST_F(ModuleEditorTest, OpeningAndClosingManyTimesLeavesNothingBehind)
+{
+    ASSERT_TRUE(openModule());
+    const HMODULE module = ::GetModuleHandleW(L"KestanK4.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(editorClassRegistered(module));
+    module_.dispatch(effEditClose);
+    EXPECT_EQ(childWindows(host_), 0);
+    EXPECT_FALSE(editorClassRegistered(module)) << "unregistered with the last editor";
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+        session_->idle();
+        module_.dispatch(effEditClose);
+    }
+    EXPECT_EQ(childWindows(host_), 0);
+    EXPECT_FALSE(editorClassRegistered(module));
+    // Opened again for the session's own close.
+    ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+    EXPECT_EQ(childWindows(host_), 1);
+}
+
+TEST_F(ModuleEditorTest, TheHostDestroyingItsWindowBeforeClosingTheEditorIsSafe)
+{
+    ASSERT_TRUE(openModule());
+    ::DestroyWindow(host_);
+    EXPECT_FALSE(session_->idle()) << "the host's window is gone";
+    for (int i = 0; i < 5; ++i)
+        module_.dispatch(effEditIdle);
+    session_->close();
+    // The module opens its editor again in a new window.
+    session_ = std::make_unique<vsthost::EditorSession>(module_);
+    std::string error;
+    ASSERT_TRUE(session_->open(error)) << error;
+    EXPECT_TRUE(session_->idle(kDrawingIdles, false));
+}
+
+} // namespace
