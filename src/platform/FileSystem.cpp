@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/PathParts.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -112,6 +113,15 @@ FileError openRegular(const char* path, int flags, mode_t mode, FileOperation op
 bool isFullPath(const char* path)
 {
     return path != nullptr && path[0] == '/';
+}
+
+bool staysInsideFolder(const char* name)
+{
+    // A leading backslash is refused too: a name that would leave the
+    // folder on Windows is no name for a file of ours here either.
+    if (name == nullptr || isFullPath(name) || name[0] == '\\')
+        return false;
+    return !hasParentFolderPart(name);
 }
 
 EntryKind queryEntry(const char* path)

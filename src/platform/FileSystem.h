@@ -32,6 +32,9 @@ EntryKind queryEntry(const char* path);
 // relative path is taken from the working folder): "/..." here; "C:/...",
 // "C:\..." or a network path ("//server/...") on Windows. Pure; any thread.
 bool isFullPath(const char* path);
+// Whether a name taken from inside a folder stays inside it: not a full
+// path, no root or drive of its own, no ".." part. Pure; any thread.
+bool staysInsideFolder(const char* name);
 // Kind, size and modification time; a missing entry answers 2 or 3.
 FileError getEntryInfo(const char* path, EntryInfo& info);
 

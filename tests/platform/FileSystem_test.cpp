@@ -74,6 +74,16 @@ TEST(FullPaths, StartAtTheRoot)
     EXPECT_FALSE(platform::isFullPath(nullptr));
 }
 
+TEST(FolderNames, StayInsideTheirFolderWithoutRootOrParentParts)
+{
+    for (const char* inside : {"Main.txt", "Themes/Dark/Main.txt", "a..b/c", "..x", "C:x"})
+        EXPECT_TRUE(platform::staysInsideFolder(inside)) << inside;
+    for (const char* outside : {"/etc/passwd", "../Main.txt", "Themes/../../x", "..",
+                                "a/..", "\\server\\x", "a\\..\\..\\x"})
+        EXPECT_FALSE(platform::staysInsideFolder(outside)) << outside;
+    EXPECT_FALSE(platform::staysInsideFolder(nullptr));
+}
+
 TEST_F(FileSystemTest, MissingEntriesAnswerFileOrPathNotFound)
 {
     platform::FileHandle handle = 7;

@@ -10,6 +10,7 @@
 #include "gui/views/AM_ViewMan.h"
 #include "params/AM_WholeFile.h"
 #include "params/object/AM_ParamInfo.h"
+#include "platform/FileSystem.h"
 #include "presets/AM_View_Interface.h"
 
 #include <cstring>
@@ -41,22 +42,6 @@ std::vector<char> readScriptText(const char* path)
 
 // Whether a script name stays inside the scripts folder: not absolute and
 // without a ".." part.
-bool staysInFolder(const char* name)
-{
-    if (name[0] == '/' || name[0] == '\\')
-        return false;
-    const char* part = name;
-    for (const char* p = name;; ++p) {
-        if (*p == '/' || *p == '\\' || *p == '\0') {
-            if (p - part == 2 && part[0] == '.' && part[1] == '.')
-                return false;
-            if (*p == '\0')
-                return true;
-            part = p + 1;
-        }
-    }
-}
-
 std::string inFolder(const char* folder, const char* name)
 {
     std::string path = folder != nullptr ? folder : "";
@@ -131,7 +116,7 @@ bool AM_ViewMan::loadScriptByName(const char* name)
     const char* scripts = getPath(kPathScripts);
     std::string file;
     if (std::strcmp(name, "default") != 0) {
-        if (!staysInFolder(name)) {
+        if (!platform::staysInsideFolder(name)) {
             AM_STD::printv("Script %s refused: it is not inside the scripts folder", name);
             return false;
         }

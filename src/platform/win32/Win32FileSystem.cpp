@@ -4,12 +4,14 @@
 // 32- and 64-bit processes), and INVALID_HANDLE_VALUE is kNoFile.
 #include "platform/FileSystem.h"
 
+#include "platform/PathParts.h"
 #include "platform/Paths.h"
 #include "platform/win32/Win32Text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <windows.h>
 
 namespace platform {
@@ -83,6 +85,15 @@ bool isFullPath(const char* path)
     const char drive = path[0];
     const bool letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
     return letter && path[1] == ':' && isSeparator(path[2]);
+}
+
+bool staysInsideFolder(const char* name)
+{
+    // A separator first names the drive's root or a server; a colon a drive
+    // ("C:x" is relative to that drive's working folder) or a stream.
+    if (name == nullptr || isSeparator(name[0]) || std::strchr(name, ':') != nullptr)
+        return false;
+    return !hasParentFolderPart(name);
 }
 
 EntryKind queryEntry(const char* path)

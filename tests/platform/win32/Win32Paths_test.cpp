@@ -18,4 +18,15 @@ TEST(Win32FullPaths, AreADrivesRootOrANetworkPath)
     EXPECT_FALSE(platform::isFullPath(nullptr));
 }
 
+TEST(Win32FolderNames, NamesWithADriveRootOrParentLeaveTheirFolder)
+{
+    for (const char* inside : {"Main.txt", "Themes\\Dark\\Main.txt", "Themes/Main.txt", "..x"})
+        EXPECT_TRUE(platform::staysInsideFolder(inside)) << inside;
+    // A full path, the current drive's root, a server, a drive's working
+    // folder, a stream of a file, the folder above.
+    for (const char* outside : {"C:/Windows/win.ini", "/Windows", "\\Windows", "//server/x",
+                                "C:win.ini", "Main.txt:hidden", "..\\Main.txt", "a/../../x"})
+        EXPECT_FALSE(platform::staysInsideFolder(outside)) << outside;
+}
+
 } // namespace
