@@ -287,8 +287,11 @@ public:
     bool handleMenuCommand(const float* point, uint32_t menuId, bool valid,
                            const AM_MenuItem* item) override
     {
-        if (valid && item != nullptr)
+        if (valid && item != nullptr) {
             chosen.push_back({item->text, item->userData, point[0], point[1], menuId});
+            if (log != nullptr)
+                log->push_back(chosen.back());
+        }
         return true;
     }
     struct Chosen {
@@ -301,6 +304,8 @@ public:
     int first = 0;
     int second = 0;
     std::vector<Chosen> chosen;
+    // Also told every choice, for a test that looks after the control went.
+    std::vector<Chosen>* log = nullptr;
 };
 
 // Opening a menu returns to the host at once: the idle calls go on while it
@@ -373,6 +378,8 @@ TEST_F(EditorTest, AWindowWithTheSystemsMenusHasTheMenusShownWithThem)
     ASSERT_NE(e, nullptr);
     const Panel panel = buildPanel(vm(e), ui(e));
     auto* opener = addToPanel<MenuOpener>(vm(e), panel, AM_Rect{100, 100, 50, 50});
+    std::vector<MenuOpener::Chosen> delivered;
+    opener->log = &delivered;
     EXPECT_EQ(vm(e).getDialogs().menus, &g_systemMenus);
 
     g_systemMenus.hold();
@@ -401,7 +408,7 @@ TEST_F(EditorTest, AWindowWithTheSystemsMenusHasTheMenusShownWithThem)
     EXPECT_TRUE(g_systemMenus.isOpen());
     dispatch(e, effEditClose);
     EXPECT_FALSE(g_systemMenus.isOpen()) << "the menu went down with the editor";
-    EXPECT_EQ(opener->chosen.size(), 1u);
+    EXPECT_EQ(delivered.size(), 1u) << "and delivered nothing to the control that went with it";
     close(e);
 }
 
