@@ -294,8 +294,8 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
     const Voices<NV> voices(group, count);
 
     const auto perVoice = [&voices](auto read) {
-        __m128 parts[NV];
-        for (int32_t v = 0; v < NV; ++v)
+        __m128 parts[L::kVoices];
+        for (int32_t v = 0; v < L::kVoices; ++v)
             parts[v] = read(voices[v]);
         return L::join(parts);
     };
@@ -381,8 +381,8 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
         }
         stepKnown = true;
         const auto join = [&voiceControl](__m128 VoiceLanes::*field) {
-            __m128 parts[NV];
-            for (int32_t v = 0; v < NV; ++v)
+            __m128 parts[L::kVoices];
+            for (int32_t v = 0; v < L::kVoices; ++v)
                 parts[v] = voiceControl[v].*field;
             return L::join(parts);
         };

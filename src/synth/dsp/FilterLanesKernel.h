@@ -174,8 +174,9 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
             if (j == kLast && lastSectionRests)
                 continue;
             const T damping = j < 2 ? outer : k;
-            const bool scaled = Boosted && j == 2;
-            const auto scale = [scaled, s](T v) { return scaled ? V::mul(s, v) : v; };
+            const auto scale = [scaled = Boosted && j == 2, s](T v) {
+                return scaled ? V::mul(s, v) : v;
+            };
             const T ahead = V::add(band[j], V::mul(g, in[j]));
             const T sat = scale(O::saturate(V::add(V::mul(damping, band[j]), low[j]), knee));
             band[j] = scale(O::saturate(V::sub(ahead, V::mul(g, sat)), knee));
