@@ -6,7 +6,7 @@ namespace testsupport {
 
 HeadlessCanvas::HeadlessCanvas(float width, float height, float zoom)
     : surface_(static_cast<int>(width * zoom), static_cast<int>(height * zoom)),
-      context_(&surface_), width_(width), height_(height), zoom_(zoom)
+      context_(&surface_), width_(width), height_(height)
 {
     context_.setZoom(zoom, width * zoom, height * zoom);
     context_.beginDraw();

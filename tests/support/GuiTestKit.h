@@ -58,7 +58,6 @@ private:
     AM_AGG_Context context_;
     float width_;
     float height_;
-    float zoom_;
 };
 
 } // namespace testsupport

@@ -51,7 +51,6 @@ constexpr float kArcOuter = 0.4375f;
 // The labels: a 12-unit row 15 units above the bottom.
 constexpr float kLabelRise = 15.0f;
 constexpr float kLabelHeight = 12.0f;
-constexpr uint32_t kLabelBlack = 0x000000FF;
 // The drawn look's arc colours when the colour slots are empty.
 constexpr uint32_t kDrawnPositive = 0xE9A23BFF;
 constexpr uint32_t kDrawnNegative = 0x5FC3E4FF;

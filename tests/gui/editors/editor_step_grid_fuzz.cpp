@@ -54,7 +54,6 @@ public:
         kGridTiny,
         kCount
     };
-    static constexpr int32_t kFirstGrid = kGrid;
 
     BlockInterface() : FuzzViewHost(BadWrites::ignore)
     {
