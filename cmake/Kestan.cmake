@@ -6,11 +6,11 @@ target_compile_options(kk_warnings INTERFACE
   -Wall -Wextra -Wimplicit-fallthrough -Wunreachable-code
   $<$<BOOL:${KK_WERROR}>:-Werror>)
 # g++ 12 reports overlapping copies inside std::string's own inlined
-# concatenation and insertion at -O3 (a known false positive of its restrict
-# checker, gone in g++ 13): it stays a warning there, so an optimised build
-# with the default options still succeeds.
+# assignment, concatenation and insertion at -O3 (a known false positive of
+# its restrict checker, gone in g++ 13): the check is off there, so the
+# optimised build stays warning-clean.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(kk_warnings INTERFACE -Wno-error=restrict)
+  target_compile_options(kk_warnings INTERFACE -Wno-restrict)
 endif()
 
 add_library(kk_sanitizers INTERFACE)
@@ -84,6 +84,13 @@ function(kk_add_gtest_program target dir labels)
   endif()
 endfunction()
 
+# A test program's own sources compile unoptimised in every build type: the
+# code under test keeps its build's optimisation (the libraries), and the
+# test files, three quarters of the compile work, build in half the time.
+function(kk_test_program_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # kk_test_folder(<library> [LIBS extra...] [EXCLUDE files...])
 # In a tests/<folder>/ directory:
 #   *_test.cpp     -> one GoogleTest program test_<library>
@@ -117,6 +124,7 @@ function(kk_test_folder lib)
     add_executable(test_${lib} ${tests} ${KK_ISOLATED_DATA_ROOT})
     target_link_libraries(test_${lib} PRIVATE ${lib} ${A_LIBS} kk_testsupport
                           GTest::gtest_main kk_warnings)
+    kk_test_program_options(test_${lib})
     kk_add_gtest_program(test_${lib} "${dir}" "")
   endif()
 
@@ -124,6 +132,7 @@ function(kk_test_folder lib)
     add_executable(test_${lib}_mt ${mt_tests} ${KK_ISOLATED_DATA_ROOT})
     target_link_libraries(test_${lib}_mt PRIVATE ${lib} ${A_LIBS} kk_testsupport
                           GTest::gtest_main kk_warnings)
+    kk_test_program_options(test_${lib}_mt)
     kk_add_gtest_program(test_${lib}_mt "${dir}" threads)
     add_dependencies(kk_thread_tests test_${lib}_mt)
   endif()
