@@ -74,4 +74,9 @@ public:
     virtual void setIdleClient(IdleClient* client) { (void)client; }
 };
 
+// The platform's own editor window (X11 on Linux, Win32 on Windows), a child
+// of the host's window parent, width x height pixels. Null (with a trace
+// line) when it cannot be made.
+std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height);
+
 } // namespace platform

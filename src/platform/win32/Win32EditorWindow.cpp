@@ -751,6 +751,11 @@ std::unique_ptr<EditorWindow> openWin32EditorWindow(uintptr_t parent, int width,
     return win32::Win32Window::open(reinterpret_cast<HWND>(parent), width, height);
 }
 
+std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height)
+{
+    return openWin32EditorWindow(parent, width, height);
+}
+
 int win32EditorWindowCount()
 {
     return win32::g_openWindows;

@@ -409,4 +409,9 @@ std::unique_ptr<EditorWindow> openX11EditorWindow(uintptr_t parent, int width, i
     return x11::X11Window::open(parent, width, height, options);
 }
 
+std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height)
+{
+    return openX11EditorWindow(parent, width, height);
+}
+
 } // namespace platform
