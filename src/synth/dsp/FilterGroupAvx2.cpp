@@ -8,6 +8,8 @@
 #include "synth/dsp/FilterGroupKernel.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
 
+#include <type_traits>
+
 namespace synthdsp {
 
 namespace {
@@ -35,6 +37,7 @@ template <int32_t Poles> __m256 pairInputs(__m256 previous, __m256 inputs)
 template <int32_t NV> struct Avx2Layout {
     static constexpr int32_t kVoices = NV;
     static constexpr int32_t kVectors = NV / 2;
+    using Doubles = std::conditional_t<NV == 2, Sse2Double, Avx2Double>;
     using V = VectorArray<Avx2, kVectors>;
     using T = typename V::T;
     static T join(const __m128* voice)

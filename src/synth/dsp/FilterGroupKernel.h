@@ -21,7 +21,8 @@
 // add, sub, mul and saturate), join (the voices' 4-lane
 // vectors into one V), voice (back), laneInputs<Poles> (the sections' inputs
 // from the previous outputs and the voices' inputs, as laneInputs of the
-// one-voice kernel) and outputLanes (lane 2 of voice v into lane v).
+// one-voice kernel), outputLanes (lane 2 of voice v into lane v) and
+// Doubles (the vector type of the voices' high-passes, one double each).
 
 #include "synth/dsp/FilterFrame.h"
 #include "synth/dsp/FilterGroup.h"
@@ -33,6 +34,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace synthdsp {
 namespace {
@@ -105,91 +107,90 @@ template <int32_t NV> struct Voices {
     }
 };
 
-// The voices' key-tracked high-passes (HighpassRun) in the lanes of NV / 2
-// vectors of two doubles.
-template <int32_t NV> class HighpassGroup {
+// The voices' key-tracked high-passes (HighpassRun) in the lanes of a
+// vector type D of doubles (T, W, set1, load, store, add, sub, mul, div, and
+// fromFloats and toFloats, which convert the voices' lanes of an SSE2
+// vector of floats): voice i in lane i.
+template <int32_t NV, class D> class HighpassGroup {
 public:
-    static constexpr int32_t kVectors = NV / 2;
+    using T = typename D::T;
+    static_assert(D::W == NV, "one lane of doubles per voice");
 
     explicit HighpassGroup(const Voices<NV>& voices)
     {
+        alignas(32) double values[NV];
+        const auto gather = [&](auto value) {
+            for (int32_t i = 0; i < D::W; ++i)
+                values[i] = value(*voices[i].buffers.highpass);
+            return D::load(values);
+        };
+        s1_ = gather([](const StateVariableHighpass& f) { return f.state[0]; });
+        s2_ = gather([](const StateVariableHighpass& f) { return f.state[1]; });
+        g_ = gather([](const StateVariableHighpass& f) { return f.tuning[0]; });
+        damping_ = gather([](const StateVariableHighpass& f) { return f.tuning[1]; });
+        dg_ = gather([](const StateVariableHighpass& f) { return f.increment[0]; });
+        dDamping_ = gather([](const StateVariableHighpass& f) { return f.increment[1]; });
         still_ = true;
-        for (int32_t k = 0; k < kVectors; ++k) {
-            const StateVariableHighpass& f0 = *voices[2 * k].buffers.highpass;
-            const StateVariableHighpass& f1 = *voices[2 * k + 1].buffers.highpass;
-            s1_[k] = _mm_set_pd(f1.state[0], f0.state[0]);
-            s2_[k] = _mm_set_pd(f1.state[1], f0.state[1]);
-            g_[k] = _mm_set_pd(f1.tuning[0], f0.tuning[0]);
-            damping_[k] = _mm_set_pd(f1.tuning[1], f0.tuning[1]);
-            dg_[k] = _mm_set_pd(f1.increment[0], f0.increment[0]);
-            dDamping_[k] = _mm_set_pd(f1.increment[1], f0.increment[1]);
-            for (const StateVariableHighpass* f : {&f0, &f1})
-                still_ = still_ && tuningHolds(f->tuning[0], f->increment[0]) &&
-                         tuningHolds(f->tuning[1], f->increment[1]);
+        for (int32_t i = 0; i < D::W; ++i) {
+            const StateVariableHighpass& f = *voices[i].buffers.highpass;
+            still_ = still_ && tuningHolds(f.tuning[0], f.increment[0]) &&
+                     tuningHolds(f.tuning[1], f.increment[1]);
         }
+        a1_ = a2_ = a3_ = D::set1(0.0);
         if (still_)
-            for (int32_t k = 0; k < kVectors; ++k)
-                factors(k, a1_[k], a2_[k], a3_[k]);
+            factors(a1_, a2_, a3_);
     }
 
     // The voices' samples in their lanes; their outputs likewise.
     [[gnu::always_inline]] __m128 tick(__m128 samples)
     {
-        __m128 out[kVectors];
-        for (int32_t k = 0; k < kVectors; ++k) {
-            __m128d a1 = a1_[k];
-            __m128d a2 = a2_[k];
-            __m128d a3 = a3_[k];
-            if (!still_)
-                factors(k, a1, a2, a3);
-            const __m128d input = _mm_cvtps_pd(k == 0 ? samples : _mm_movehl_ps(samples, samples));
-            const __m128d v3 = _mm_sub_pd(input, s2_[k]);
-            const __m128d band = _mm_add_pd(_mm_mul_pd(a1, s1_[k]), _mm_mul_pd(a2, v3));
-            const __m128d low =
-                _mm_add_pd(_mm_add_pd(s2_[k], _mm_mul_pd(a2, s1_[k])), _mm_mul_pd(a3, v3));
-            const __m128d two = _mm_set1_pd(2.0);
-            s1_[k] = _mm_sub_pd(_mm_mul_pd(two, band), s1_[k]);
-            s2_[k] = _mm_sub_pd(_mm_mul_pd(two, low), s2_[k]);
-            out[k] =
-                _mm_cvtpd_ps(_mm_sub_pd(_mm_sub_pd(input, _mm_mul_pd(damping_[k], band)), low));
-            if (!still_) {
-                g_[k] = _mm_add_pd(g_[k], dg_[k]);
-                damping_[k] = _mm_add_pd(damping_[k], dDamping_[k]);
-            }
+        T a1 = a1_;
+        T a2 = a2_;
+        T a3 = a3_;
+        if (!still_)
+            factors(a1, a2, a3);
+        const T input = D::fromFloats(samples);
+        const T v3 = D::sub(input, s2_);
+        const T band = D::add(D::mul(a1, s1_), D::mul(a2, v3));
+        const T low = D::add(D::add(s2_, D::mul(a2, s1_)), D::mul(a3, v3));
+        const T two = D::set1(2.0);
+        s1_ = D::sub(D::mul(two, band), s1_);
+        s2_ = D::sub(D::mul(two, low), s2_);
+        const __m128 out = D::toFloats(D::sub(D::sub(input, D::mul(damping_, band)), low));
+        if (!still_) {
+            g_ = D::add(g_, dg_);
+            damping_ = D::add(damping_, dDamping_);
         }
-        return _mm_movelh_ps(out[0], out[kVectors - 1]);
+        return out;
     }
 
     void store(const Voices<NV>& voices) const
     {
-        for (int32_t k = 0; k < kVectors; ++k) {
-            alignas(16) double values[4][2];
-            _mm_store_pd(values[0], s1_[k]);
-            _mm_store_pd(values[1], s2_[k]);
-            _mm_store_pd(values[2], g_[k]);
-            _mm_store_pd(values[3], damping_[k]);
-            for (int32_t i = 0; i < 2 && 2 * k + i < voices.count; ++i) {
-                StateVariableHighpass& f = *voices[2 * k + i].buffers.highpass;
-                f.state[0] = values[0][i];
-                f.state[1] = values[1][i];
-                f.tuning[0] = values[2][i];
-                f.tuning[1] = values[3][i];
-            }
+        alignas(32) double values[4][NV];
+        D::store(values[0], s1_);
+        D::store(values[1], s2_);
+        D::store(values[2], g_);
+        D::store(values[3], damping_);
+        for (int32_t i = 0; i < voices.count; ++i) {
+            StateVariableHighpass& f = *voices[i].buffers.highpass;
+            f.state[0] = values[0][i];
+            f.state[1] = values[1][i];
+            f.tuning[0] = values[2][i];
+            f.tuning[1] = values[3][i];
         }
     }
 
 private:
-    [[gnu::always_inline]] void factors(int32_t k, __m128d& a1, __m128d& a2, __m128d& a3) const
+    [[gnu::always_inline]] void factors(T& a1, T& a2, T& a3) const
     {
-        const __m128d one = _mm_set1_pd(1.0);
-        a1 = _mm_div_pd(one, _mm_add_pd(one, _mm_mul_pd(g_[k], _mm_add_pd(g_[k], damping_[k]))));
-        a2 = _mm_mul_pd(g_[k], a1);
-        a3 = _mm_mul_pd(g_[k], a2);
+        const T one = D::set1(1.0);
+        a1 = D::div(one, D::add(one, D::mul(g_, D::add(g_, damping_))));
+        a2 = D::mul(g_, a1);
+        a3 = D::mul(g_, a2);
     }
 
-    __m128d s1_[kVectors], s2_[kVectors], g_[kVectors], damping_[kVectors];
-    __m128d dg_[kVectors], dDamping_[kVectors];
-    __m128d a1_[kVectors] = {}, a2_[kVectors] = {}, a3_[kVectors] = {};
+    T s1_, s2_, g_, damping_, dg_, dDamping_;
+    T a1_, a2_, a3_;
     bool still_;
 };
 
@@ -349,7 +350,7 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
         return _mm_load_ps(values);
     };
 
-    HighpassGroup<NV> keyHighpass(voices);
+    HighpassGroup<NV, typename L::Doubles> keyHighpass(voices);
     FeedbackGroup<NV> feedbackLowpass(voices);
     __m128 feedback = voices.lanes([](const FilterGroupVoice& v) { return v.state->feedback; });
     FrameControl control[NV] = {};
@@ -541,6 +542,7 @@ inline __m128 outputLanesOf(const __m128* voice, int32_t count)
 // NV voices in NV SSE2 vectors, voice v in vector v.
 template <int32_t NV> struct Sse2Layout {
     static constexpr int32_t kVoices = NV;
+    using Doubles = std::conditional_t<NV == 2, Sse2Double, Sse2DoublePair>;
     using V = VectorArray<Sse2, NV>;
     using T = typename V::T;
     static T join(const __m128* voice)

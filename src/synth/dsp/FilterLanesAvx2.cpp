@@ -10,24 +10,6 @@
 
 namespace synthdsp {
 
-namespace {
-
-struct Avx2Double {
-    using T = __m256d;
-    static constexpr int32_t W = 4;
-    static T set1(double a) { return _mm256_set1_pd(a); }
-    static T load(const double* p) { return _mm256_loadu_pd(p); }
-    static void store(double* p, T a) { _mm256_storeu_pd(p, a); }
-    static T add(T a, T b) { return _mm256_add_pd(a, b); }
-    static T sub(T a, T b) { return _mm256_sub_pd(a, b); }
-    static T mul(T a, T b) { return _mm256_mul_pd(a, b); }
-    static T div(T a, T b) { return _mm256_div_pd(a, b); }
-    static T fromFloats(__m128 a) { return _mm256_cvtps_pd(a); }
-    static __m128 toFloats(T a) { return _mm256_cvtpd_ps(a); }
-};
-
-} // namespace
-
 void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
                         float* input)
 {

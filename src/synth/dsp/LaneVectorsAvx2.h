@@ -49,5 +49,21 @@ struct Avx2 {
     static T select(T m, T a, T b) { return _mm256_blendv_ps(b, a, m); }
 };
 
+// Four doubles in one AVX2 vector, for the high-pass lanes; fromFloats and
+// toFloats convert four floats.
+struct Avx2Double {
+    using T = __m256d;
+    static constexpr int32_t W = 4;
+    static T set1(double a) { return _mm256_set1_pd(a); }
+    static T load(const double* p) { return _mm256_loadu_pd(p); }
+    static void store(double* p, T a) { _mm256_storeu_pd(p, a); }
+    static T add(T a, T b) { return _mm256_add_pd(a, b); }
+    static T sub(T a, T b) { return _mm256_sub_pd(a, b); }
+    static T mul(T a, T b) { return _mm256_mul_pd(a, b); }
+    static T div(T a, T b) { return _mm256_div_pd(a, b); }
+    static T fromFloats(__m128 a) { return _mm256_cvtps_pd(a); }
+    static __m128 toFloats(T a) { return _mm256_cvtpd_ps(a); }
+};
+
 } // namespace
 } // namespace synthdsp

@@ -108,5 +108,26 @@ struct Sse2DoublePair {
     static __m128 toFloats(T a) { return _mm_movelh_ps(_mm_cvtpd_ps(a.lo), _mm_cvtpd_ps(a.hi)); }
 };
 
+// Two doubles in one SSE2 vector, for the high-passes of two voices:
+// fromFloats converts lanes 0 and 1 of four floats, toFloats returns them
+// in lanes 0 and 1 and again in 2 and 3.
+struct Sse2Double {
+    using T = __m128d;
+    static constexpr int32_t W = 2;
+    static T set1(double a) { return _mm_set1_pd(a); }
+    static T load(const double* p) { return _mm_loadu_pd(p); }
+    static void store(double* p, T a) { _mm_storeu_pd(p, a); }
+    static T add(T a, T b) { return _mm_add_pd(a, b); }
+    static T sub(T a, T b) { return _mm_sub_pd(a, b); }
+    static T mul(T a, T b) { return _mm_mul_pd(a, b); }
+    static T div(T a, T b) { return _mm_div_pd(a, b); }
+    static T fromFloats(__m128 a) { return _mm_cvtps_pd(a); }
+    static __m128 toFloats(T a)
+    {
+        const __m128 f = _mm_cvtpd_ps(a);
+        return _mm_movelh_ps(f, f);
+    }
+};
+
 } // namespace
 } // namespace synthdsp
