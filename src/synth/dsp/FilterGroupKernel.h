@@ -350,6 +350,9 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
         return _mm_load_ps(values);
     };
 
+    int32_t noiseSample = -1;
+    __m128 noiseTerm = _mm_setzero_ps();
+
     HighpassGroup<NV, typename L::Doubles> keyHighpass(voices);
     FeedbackGroup<NV> feedbackLowpass(voices);
     __m128 feedback = voices.lanes([](const FilterGroupVoice& v) { return v.state->feedback; });
@@ -410,10 +413,14 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
             // clip, plus the feedback, times the input gain.
             const __m128 mix =
                 keyHighpass.tick(frameLanes([&](int32_t v) { return work[v][2 * n]; }));
+            // The noise moves on once per host sample.
             const int32_t sample = n / kFramesPerHostSample;
-            __m128 u = _mm_add_ps(
-                _mm_mul_ps(frameLanes([&](int32_t v) { return noise[v][sample]; }), noiseLevel),
-                mix);
+            if (sample != noiseSample) {
+                noiseSample = sample;
+                noiseTerm = _mm_mul_ps(frameLanes([&](int32_t v) { return noise[v][sample]; }),
+                                       noiseLevel);
+            }
+            __m128 u = _mm_add_ps(noiseTerm, mix);
             if (ringModulated) {
                 const __m128 ringed =
                     _mm_add_ps(u, frameLanes([&](int32_t v) { return ring[v].value(n); }));
@@ -448,13 +455,15 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
             outputs = V::add(V::mul(highpass, h), V::mul(lowpass, low));
 
             const __m128 y = _mm_mul_ps(L::outputLanes(outputs), outputGain);
-            alignas(16) float ys[kLanes];
-            _mm_store_ps(ys, y);
-            for (int32_t v = 0; v < NV; ++v) {
-                if (v < count) {
-                    work[v][2 * n] = ys[v];
-                    work[v][2 * n + 1] = ys[v];
-                }
+            // Each voice's output in both floats of its frame.
+            const __m128 pairs01 = _mm_unpacklo_ps(y, y);
+            _mm_storel_pi(reinterpret_cast<__m64*>(work[0] + 2 * n), pairs01);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(work[1] + 2 * n), pairs01);
+            if constexpr (NV == kLanes) {
+                const __m128 pairs23 = _mm_unpackhi_ps(y, y);
+                _mm_storel_pi(reinterpret_cast<__m64*>(work[2] + 2 * n), pairs23);
+                if (count == kLanes)
+                    _mm_storeh_pi(reinterpret_cast<__m64*>(work[3] + 2 * n), pairs23);
             }
             feedback = NV == kLanes ? y : _mm_movelh_ps(y, y);
         }
