@@ -440,7 +440,10 @@ void renderOscillatorLanes(const OscillatorLane* lanes, int32_t count,
     if (!lanesTake(lanes, count, frames))
         return renderEachAlone(lanes, count, tables, frames);
     if (count <= Sse2::W) {
-        oscillatorkernel::render<Sse2>(lanes, count, tables, frames);
+        if (wideLanesInUse())
+            renderOscillatorLanes4Avx2(lanes, count, tables, frames);
+        else
+            oscillatorkernel::render<Sse2>(lanes, count, tables, frames);
     } else if (wideLanesInUse()) {
         renderOscillatorLanes8(lanes, count, tables, frames);
     } else {

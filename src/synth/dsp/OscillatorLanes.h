@@ -36,10 +36,12 @@ void renderOscillatorLanes(const OscillatorLane* lanes, int32_t count,
                            const OscillatorTables& tables, int32_t frames);
 
 // The kernels by width, for tests and benchmarks: 4 SSE2 lanes (count up to
-// 4), 8 lanes as two SSE2 vectors, 8 AVX2 lanes (only where the processor
-// has AVX2).
+// 4; the second one in the AVX2 encoding), 8 lanes as two SSE2 vectors, 8
+// AVX2 lanes (the AVX2 ones only where the processor has AVX2).
 void renderOscillatorLanes4(const OscillatorLane* lanes, int32_t count,
                             const OscillatorTables& tables, int32_t frames);
+void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
+                                const OscillatorTables& tables, int32_t frames);
 void renderOscillatorLanes8Sse2(const OscillatorLane* lanes, int32_t count,
                                 const OscillatorTables& tables, int32_t frames);
 void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,

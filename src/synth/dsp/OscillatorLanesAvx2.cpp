@@ -1,11 +1,13 @@
-// The oscillator lane kernel in 8 AVX2 lanes. This file is compiled
-// with AVX2 code generation (see CMakeLists.txt); it is called only where the
-// processor has AVX2.
+// The oscillator lane kernel in 8 AVX2 lanes, and in 4 SSE2 lanes with the
+// AVX2 encoding of the same operations (three operands: fewer register
+// copies). This file is compiled with AVX2 code generation (see
+// CMakeLists.txt); it is called only where the processor has AVX2.
 
 #include <immintrin.h>
 
 #include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
+#include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/OscillatorLanesKernel.h"
 
 namespace synthdsp {
@@ -16,6 +18,14 @@ void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,
     if (!lanes || count < 2 || count > Avx2::W || frames <= 0 || !processorHasAvx2())
         return renderOscillatorLanes8Sse2(lanes, count, tables, frames);
     oscillatorkernel::render<Avx2>(lanes, count, tables, frames);
+}
+
+void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
+                                const OscillatorTables& tables, int32_t frames)
+{
+    if (!lanes || count < 2 || count > Sse2::W || frames <= 0 || !processorHasAvx2())
+        return renderOscillatorLanes4(lanes, count, tables, frames);
+    oscillatorkernel::render<Sse2>(lanes, count, tables, frames);
 }
 
 } // namespace synthdsp

@@ -192,8 +192,10 @@ std::vector<Width> widths()
         {"SSE2 x8", synthdsp::renderOscillatorLanes8Sse2, 8},
         {"chosen", synthdsp::renderOscillatorLanes, 8},
     };
-    if (synthdsp::processorHasAvx2())
+    if (synthdsp::processorHasAvx2()) {
         list.push_back({"AVX2 x8", synthdsp::renderOscillatorLanes8, 8});
+        list.push_back({"SSE2 x4 in the AVX2 encoding", synthdsp::renderOscillatorLanes4Avx2, 4});
+    }
     return list;
 }
 
