@@ -321,6 +321,8 @@ void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, 
     const __m128 knee = _mm_set1_ps(filterframe::kInputKnee);
     const __m128 trim = _mm_set1_ps(filterframe::kInputTrim);
 
+    int32_t noiseSample = -1;
+    __m128 noiseTerm = _mm_setzero_ps();
     for (int32_t n = 0; n < frames; ++n) {
         if (!still)
             factors(a1, a2, a3);
@@ -336,11 +338,15 @@ void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, 
             g = D::add(g, dg);
             damping = D::add(damping, dDamping);
         }
+        // The noise moves on once per host sample.
         const int32_t sample = n / filterframe::kFramesPerHostSample;
-        __m128 u = _mm_add_ps(_mm_mul_ps(_mm_set_ps(noise[3][sample], noise[2][sample],
-                                                    noise[1][sample], noise[0][sample]),
-                                         noiseLevel),
-                              mix);
+        if (sample != noiseSample) {
+            noiseSample = sample;
+            noiseTerm = _mm_mul_ps(_mm_set_ps(noise[3][sample], noise[2][sample],
+                                              noise[1][sample], noise[0][sample]),
+                                   noiseLevel);
+        }
+        __m128 u = _mm_add_ps(noiseTerm, mix);
         if (ringModulated) {
             const __m128 ringed = _mm_add_ps(u, _mm_set_ps(ring[3].value(n), ring[2].value(n),
                                                            ring[1].value(n), ring[0].value(n)));

@@ -37,11 +37,10 @@ using namespace oscillatorlaws;
 namespace {
 
 constexpr uint32_t kAllBits = ~0u;
-constexpr int32_t kRings = 3;
+using oscillatorkernel::kRings;
 // The last ring slot from which four slots follow without wrapping.
 constexpr uint32_t kLastWholeWindow = kCorrectionRingSize - kWindowFrames;
-// How far ahead of a window its ring is fetched.
-constexpr uint32_t kPrefetchSlots = 32;
+using oscillatorkernel::kPrefetchSlots;
 
 // The voice's ring slot of frame `frame` of the call.
 uint32_t slotOf(const OscillatorLaneState& s, int32_t lane, int32_t frame)
@@ -127,41 +126,11 @@ KK_LANE_STEP void beginOscillatorLanes(OscillatorLaneState& s, const OscillatorL
     }
 }
 
-namespace {
-
-// A full window after a full window, no voice's slots wrapping: each voice's
-// four slots read are cleared and the next four read.
-void moveStraight(OscillatorLaneState& s, int32_t start)
-{
-    const __m128 zero = _mm_setzero_ps();
-    for (int32_t l0 = 0; l0 < s.count; l0 += kWindowFrames) {
-        const int32_t lanes = std::min(kWindowFrames, s.count - l0);
-        for (int32_t r = 0; r < kRings; ++r) {
-            __m128 v[kWindowFrames] = {zero, zero, zero, zero};
-            for (int32_t i = 0; i < lanes; ++i) {
-                float*& slot = s.windowSlot[r][l0 + i];
-                _mm_storeu_ps(slot, zero);
-                slot += kWindowFrames;
-                _mm_prefetch(reinterpret_cast<const char*>(slot + kPrefetchSlots), _MM_HINT_T0);
-                v[i] = _mm_loadu_ps(slot);
-            }
-            _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-            float* rows = s.window[r] + l0;
-            for (int32_t k = 0; k < kWindowFrames; ++k)
-                _mm_storeu_ps(rows + k * kLaneColumns, v[k]);
-        }
-    }
-    s.windowStart = start;
-    --s.straightWindows;
-}
-
-} // namespace
-
 KK_LANE_STEP void moveOscillatorLaneWindow(OscillatorLaneState& s, int32_t start, int32_t length)
 {
     if (s.straightWindows > 0 && s.windowLength == kWindowFrames && length == kWindowFrames &&
         start == s.windowStart + kWindowFrames) {
-        moveStraight(s, start);
+        oscillatorkernel::moveStraight(s, start);
         return;
     }
     const __m128 zero = _mm_setzero_ps();

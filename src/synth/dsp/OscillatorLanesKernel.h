@@ -14,10 +14,53 @@
 
 #include "synth/dsp/OscillatorLaneState.h"
 
+#include <emmintrin.h>
+
+// The kernel hands moveStraight the state through memory and reads back
+// what it wrote: the optimiser must not look into it from the kernel (see
+// OscillatorLanes.cpp).
+#if defined(__clang__)
+#define KK_WINDOW_STEP [[gnu::noinline]]
+#else
+#define KK_WINDOW_STEP [[gnu::noipa]]
+#endif
+
 namespace synthdsp {
 namespace {
 
 namespace oscillatorkernel {
+
+constexpr int32_t kRings = 3;
+// How far ahead of a window its ring is fetched.
+constexpr uint32_t kPrefetchSlots = 32;
+
+// A full window after a full window, no voice's slots wrapping: each voice's
+// four slots read are cleared and the next four read. Out of the kernel's
+// view like the steps of OscillatorLaneState.h, but compiled with each
+// kernel's code generation, since it runs every four frames.
+KK_WINDOW_STEP void moveStraight(OscillatorLaneState& s, int32_t start)
+{
+    const __m128 zero = _mm_setzero_ps();
+    for (int32_t l0 = 0; l0 < s.count; l0 += kWindowFrames) {
+        const int32_t lanes = s.count - l0 < kWindowFrames ? s.count - l0 : kWindowFrames;
+        for (int32_t r = 0; r < kRings; ++r) {
+            __m128 v[kWindowFrames] = {zero, zero, zero, zero};
+            for (int32_t i = 0; i < lanes; ++i) {
+                float*& slot = s.windowSlot[r][l0 + i];
+                _mm_storeu_ps(slot, zero);
+                slot += kWindowFrames;
+                _mm_prefetch(reinterpret_cast<const char*>(slot + kPrefetchSlots), _MM_HINT_T0);
+                v[i] = _mm_loadu_ps(slot);
+            }
+            _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+            float* rows = s.window[r] + l0;
+            for (int32_t k = 0; k < kWindowFrames; ++k)
+                _mm_storeu_ps(rows + k * kLaneColumns, v[k]);
+        }
+    }
+    s.windowStart = start;
+    --s.straightWindows;
+}
 
 template <class V>
 void render(const OscillatorLane* lanes, int32_t count, const OscillatorTables& tables,
@@ -61,8 +104,14 @@ void render(const OscillatorLane* lanes, int32_t count, const OscillatorTables& 
 
         for (int32_t n = first; n < last; ++n) {
             const int32_t k = n - first;
-            if (n == s.windowStart + s.windowLength)
-                moveOscillatorLaneWindow(s, n, last - n < kWindowFrames ? last - n : kWindowFrames);
+            if (n == s.windowStart + s.windowLength) {
+                const int32_t length = last - n < kWindowFrames ? last - n : kWindowFrames;
+                if (s.straightWindows > 0 && s.windowLength == kWindowFrames &&
+                    length == kWindowFrames)
+                    moveStraight(s, n);
+                else
+                    moveOscillatorLaneWindow(s, n, length);
+            }
             const int32_t row = (n - s.windowStart) * kLaneColumns;
 
             // First oscillator.
@@ -150,3 +199,5 @@ void render(const OscillatorLane* lanes, int32_t count, const OscillatorTables& 
 
 } // namespace
 } // namespace synthdsp
+
+#undef KK_WINDOW_STEP
