@@ -344,7 +344,8 @@ FilterInput renderToFilter(const synthdsp::OscillatorTables& tables, KestanGloba
 void renderFromFilter(KestanVoiceRecord& v, float* work, int32_t length, float* left, float* right)
 {
     const int32_t hostSamples = length * k_samplesPerUnit;
-    enginedsp::decimateHalfBand(left, right, work, hostSamples, v.decimatorA, v.decimatorB);
+    (synthdsp::wideLanesInUse() ? enginedsp::decimateHalfBandAvx2 : enginedsp::decimateHalfBand)(
+        left, right, work, hostSamples, v.decimatorA, v.decimatorB);
     for (int32_t i = 0; i < hostSamples; ++i) {
         left[i] *= kOutputScale;
         right[i] *= kOutputScale;
@@ -432,9 +433,9 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
 }
 
 // A lane group back to the host rate: four or three voices at a time in
-// AVX2 lanes where the processor has them, else two at a time, a voice left
-// over alone (a filtered voice's channels are equal, so the right one is the
-// left one).
+// AVX2 lanes where the processor has them, else two at a time (in the AVX2
+// encoding where the processor has it), a voice left over alone (a filtered voice's channels are
+// equal, so the right one is the left one).
 void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
 {
     const bool wide = synthdsp::wideLanesInUse();
@@ -460,10 +461,10 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
         } else if (left >= 2) {
             taken = 2;
             KestanVoiceRecord& second = *g.waiting[members[m + 1]];
-            enginedsp::decimateHalfBandPair(first.job.output, second.job.output, g.lanes[m].work,
-                                            g.lanes[m + 1].work, g.work, hostSamples,
-                                            first.decimatorA, first.decimatorB, second.decimatorA,
-                                            second.decimatorB);
+            (wide ? enginedsp::decimateHalfBandPairAvx2 : enginedsp::decimateHalfBandPair)(
+                first.job.output, second.job.output, g.lanes[m].work, g.lanes[m + 1].work, g.work,
+                hostSamples, first.decimatorA, first.decimatorB, second.decimatorA,
+                second.decimatorB);
         } else {
             renderFromFilter(first, g.lanes[m].work, first.job.length, first.job.output,
                              first.job.outputRight);

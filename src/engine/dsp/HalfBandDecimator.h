@@ -55,6 +55,16 @@ void decimateHalfBandPair(float* out0, float* out1, const float* work0, const fl
                           float* scratch, int32_t n, HalfBandState& stateA0, HalfBandState& stateB0,
                           HalfBandState& stateA1, HalfBandState& stateB1);
 
+// decimateHalfBand and decimateHalfBandPair in the AVX2 encoding (the same
+// operations, the same samples and states bit for bit): only where the
+// processor has AVX2.
+void decimateHalfBandAvx2(float* left, float* right, float* work, int32_t n, HalfBandState& stateA,
+                          HalfBandState& stateB);
+void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, const float* work1,
+                              float* scratch, int32_t n, HalfBandState& stateA0,
+                              HalfBandState& stateB0, HalfBandState& stateA1,
+                              HalfBandState& stateB1);
+
 // Three or four voices at once in the lanes of AVX2 vectors (voices 0 and
 // 1 in the lower half as decimateHalfBandPair has them, 2 and 3 in the
 // upper): each voice's samples and states as its own decimateHalfBand

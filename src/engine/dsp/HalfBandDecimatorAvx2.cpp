@@ -1,9 +1,12 @@
-// The decimation of four voices in AVX2 lanes. This file is compiled with
-// AVX2 code generation (see CMakeLists.txt); it is called only where the
+// The decimation of four voices in AVX2 lanes, and of one voice or two in
+// the AVX2 encoding of the baseline code. This file is compiled with AVX2
+// code generation (see CMakeLists.txt); it is called only where the
 // processor has AVX2. Its 32-byte vectors move with unaligned loads and
 // stores: not every platform's stack keeps 32-byte alignment.
 
 #include "engine/dsp/HalfBandDecimator.h"
+
+#include "engine/dsp/HalfBandDecimatorKernel.h"
 
 #include <immintrin.h>
 
@@ -148,7 +151,7 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
             const __m256 second = halves(in[1] + at, in[3] + at);
             const __m256 lefts = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
             _mm256_storeu_ps(scratch + kLanesPerVector * i,
-                            _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0)));
+                             _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0)));
         }
         // Four times to twice the rate, two such frames packed per vector,
         // twice to once.
@@ -157,7 +160,7 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
             const __m256 even = _mm256_loadu_ps(scratch + kLanesPerVector * (2 * i));
             const __m256 odd = _mm256_loadu_ps(scratch + kLanesPerVector * (2 * i + 1));
             _mm256_storeu_ps(scratch + kLanesPerVector * i,
-                            _mm256_shuffle_ps(even, odd, _MM_SHUFFLE(1, 0, 1, 0)));
+                             _mm256_shuffle_ps(even, odd, _MM_SHUFFLE(1, 0, 1, 0)));
         }
         runCascade(scratch, m, joinedA);
         // Scale, and lanes 0 and 1 of each half to their voices.
@@ -179,6 +182,21 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
     }
     splitStates(joinedA, a, count);
     splitStates(joinedB, b, count);
+}
+
+void decimateHalfBandAvx2(float* left, float* right, float* work, int32_t n, HalfBandState& stateA,
+                          HalfBandState& stateB)
+{
+    halfbandkernel::decimate(left, right, work, n, stateA, stateB);
+}
+
+void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, const float* work1,
+                              float* scratch, int32_t n, HalfBandState& stateA0,
+                              HalfBandState& stateB0, HalfBandState& stateA1,
+                              HalfBandState& stateB1)
+{
+    halfbandkernel::decimatePair(out0, out1, work0, work1, scratch, n, stateA0, stateB0, stateA1,
+                                 stateB1);
 }
 
 } // namespace enginedsp

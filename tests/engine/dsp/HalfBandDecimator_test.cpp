@@ -337,41 +337,78 @@ TEST(HalfBandDecimator, AfterADroppedRemainderTheNextCallContinuesTheStream)
 
 // Two voices of equal channels decimated together give each voice's
 // samples and states of its own decimation, bit for bit, over blocks of any
-// length (a remainder that is not written included).
+// length (a remainder that is not written included); so do the one voice's
+// and the pair's decimation in the AVX2 encoding.
 TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
 {
-    uint32_t seed = 1;
-    const auto noise = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
-    };
-    HalfBandState alone[2][2] = {};
-    HalfBandState paired[2][2] = {};
-    constexpr int32_t kMaxN = 64;
-    for (int32_t n : {64, 3, 18, 16, 64}) {
-        SCOPED_TRACE(n);
-        const int32_t floats = 8 * n;
-        alignas(16) float work[2][8 * kMaxN];
-        alignas(16) float copy[8 * kMaxN];
-        alignas(16) float scratch[8 * kMaxN];
-        for (auto& w : work) {
-            for (int32_t i = 0; i < floats; i += 2)
-                w[i] = w[i + 1] = noise();
-        }
-        std::vector<float> expected[2] = {std::vector<float>(size_t(n)),
-                                          std::vector<float>(size_t(n))};
-        std::vector<float> right(static_cast<size_t>(n));
-        for (int32_t v = 0; v < 2; ++v) {
-            std::copy_n(work[v], floats, copy);
-            decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0], alone[v][1]);
-        }
-        std::vector<float> out[2] = {std::vector<float>(size_t(n)), std::vector<float>(size_t(n))};
-        decimateHalfBandPair(out[0].data(), out[1].data(), work[0], work[1], scratch, n,
-                             paired[0][0], paired[0][1], paired[1][0], paired[1][1]);
-        for (int32_t v = 0; v < 2; ++v) {
-            EXPECT_EQ(out[v], expected[v]) << "voice " << v;
-            EXPECT_EQ(0, std::memcmp(&paired[v][0], &alone[v][0], sizeof(HalfBandState)));
-            EXPECT_EQ(0, std::memcmp(&paired[v][1], &alone[v][1], sizeof(HalfBandState)));
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    using Pair = void (*)(float*, float*, const float*, const float*, float*, int32_t,
+                          HalfBandState&, HalfBandState&, HalfBandState&, HalfBandState&);
+    std::vector<std::pair<const char*, Pair>> pairs = {{"SSE2", enginedsp::decimateHalfBandPair}};
+    if (avx2)
+        pairs.push_back({"AVX2 encoding", enginedsp::decimateHalfBandPairAvx2});
+    for (const auto& [name, decimatePair] : pairs) {
+        SCOPED_TRACE(name);
+        uint32_t seed = 1;
+        const auto noise = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
+        };
+        HalfBandState alone[2][2] = {};
+        HalfBandState paired[2][2] = {};
+        // The baseline and the AVX2 decimation of one voice.
+        HalfBandState single[2][2] = {};
+        constexpr int32_t kMaxN = 64;
+        for (int32_t n : {64, 3, 18, 16, 64}) {
+            SCOPED_TRACE(n);
+            const int32_t floats = 8 * n;
+            alignas(16) float work[2][8 * kMaxN];
+            alignas(16) float copy[8 * kMaxN];
+            alignas(16) float scratch[8 * kMaxN];
+            for (auto& w : work) {
+                for (int32_t i = 0; i < floats; i += 2)
+                    w[i] = w[i + 1] = noise();
+            }
+            std::vector<float> expected[2] = {std::vector<float>(size_t(n)),
+                                              std::vector<float>(size_t(n))};
+            std::vector<float> right(static_cast<size_t>(n));
+            for (int32_t v = 0; v < 2; ++v) {
+                std::copy_n(work[v], floats, copy);
+                decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0],
+                                 alone[v][1]);
+            }
+            std::vector<float> out[2] = {std::vector<float>(size_t(n)),
+                                         std::vector<float>(size_t(n))};
+            decimatePair(out[0].data(), out[1].data(), work[0], work[1], scratch, n, paired[0][0],
+                         paired[0][1], paired[1][0], paired[1][1]);
+            for (int32_t v = 0; v < 2; ++v) {
+                EXPECT_EQ(out[v], expected[v]) << "voice " << v;
+                EXPECT_EQ(0, std::memcmp(&paired[v][0], &alone[v][0], sizeof(HalfBandState)));
+                EXPECT_EQ(0, std::memcmp(&paired[v][1], &alone[v][1], sizeof(HalfBandState)));
+            }
+            if (decimatePair != enginedsp::decimateHalfBandPairAvx2)
+                continue;
+            // One voice alone in the AVX2 encoding, its channels apart (the
+            // first voice's left, the second's right).
+            const auto channels = [&] {
+                for (int32_t i = 0; i < floats; i += 2) {
+                    copy[i] = work[0][i];
+                    copy[i + 1] = work[1][i];
+                }
+            };
+            std::vector<float> left[2], rightOf[2];
+            for (int32_t k = 0; k < 2; ++k) {
+                left[k].assign(size_t(n), 0.0f);
+                rightOf[k].assign(size_t(n), 0.0f);
+                channels();
+                (k == 0 ? enginedsp::decimateHalfBand : enginedsp::decimateHalfBandAvx2)(
+                    left[k].data(), rightOf[k].data(), copy, n, single[k][0], single[k][1]);
+            }
+            EXPECT_EQ(left[1], left[0]);
+            EXPECT_EQ(rightOf[1], rightOf[0]);
+            EXPECT_EQ(0, std::memcmp(&single[1][0], &single[0][0], sizeof(HalfBandState)));
+            EXPECT_EQ(0, std::memcmp(&single[1][1], &single[0][1], sizeof(HalfBandState)));
         }
     }
 }
