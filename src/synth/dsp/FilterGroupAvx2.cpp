@@ -52,10 +52,12 @@ template <int32_t NV> struct Avx2Layout {
     }
     template <int32_t Poles> static T laneInputs(const T& previous, __m128 x)
     {
+        const __m256 wide = _mm256_castps128_ps256(x);
         return V::each([&](int32_t k) {
-            const __m256 inputs =
-                _mm256_set_m128(broadcastLane(x, 2 * k + 1), broadcastLane(x, 2 * k));
-            return pairInputs<Poles>(previous.part[k], inputs);
+            // Voice 2k's input in the lower half, voice 2k + 1's in the upper.
+            const __m256i pair = _mm256_setr_epi32(2 * k, 2 * k, 2 * k, 2 * k, 2 * k + 1, 2 * k + 1,
+                                                   2 * k + 1, 2 * k + 1);
+            return pairInputs<Poles>(previous.part[k], _mm256_permutevar8x32_ps(wide, pair));
         });
     }
     static __m128 outputLanes(const T& t)
