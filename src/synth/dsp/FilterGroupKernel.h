@@ -49,8 +49,10 @@ constexpr float kOuterDampingScale = 0.5f; // sections 0 and 1: 0.5 k + 1
 
 // K vectors of a base vector type side by side, as one vector of K times
 // the lanes: one instruction chain per vector, the chains independent. The
-// saturator tests each vector against the knee on its own, so a vector
-// whose lanes all lie within the knee passes unchanged.
+// saturator tests AVX2 vectors against the knee all with one branch (when a
+// lane lies beyond it, every vector takes the curve, which gives a lane
+// within the knee back as it was), SSE2 vectors each on its own (there the
+// joined test takes more instructions than it saves).
 template <class Base, int32_t K> struct VectorArray {
     struct T {
         typename Base::T part[K];
@@ -73,8 +75,17 @@ template <class Base, int32_t K> struct VectorArray {
 #undef KK_ARRAY_OP
     [[gnu::always_inline]] static T saturate(const T& v, const T& knee)
     {
-        return each(
-            [&](int32_t i) { return lanekernel::Ops<Base>::saturate(v.part[i], knee.part[i]); });
+        using Ops = lanekernel::Ops<Base>;
+        if constexpr (Base::W < 8) {
+            return each([&](int32_t i) { return Ops::saturate(v.part[i], knee.part[i]); });
+        } else {
+            typename Base::T beyond = Ops::beyondKnee(v.part[0], knee.part[0]);
+            for (int32_t i = 1; i < K; ++i)
+                beyond = Base::bor(beyond, Ops::beyondKnee(v.part[i], knee.part[i]));
+            if (!Base::any(beyond))
+                return v;
+            return each([&](int32_t i) { return Ops::saturateCurve(v.part[i], knee.part[i]); });
+        }
     }
 };
 

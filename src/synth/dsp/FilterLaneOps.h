@@ -47,13 +47,28 @@ template <class V> struct Ops {
         return V::bor(V::andnot(sign, r), V::band(sign, v));
     }
 
+    // Whether a lane of v lies beyond the knee (or is NaN): saturate
+    // computes the curve only then.
+    [[gnu::always_inline]] static T beyondKnee(T v, T knee)
+    {
+        return V::cmpnle(V::andnot(V::set1(-0.0f), v), knee);
+    }
+
     // saturate4, lane by lane.
     [[gnu::always_inline]] static T saturate(T v, T knee)
     {
+        if (!V::any(beyondKnee(v, knee)))
+            return v;
+        return saturateCurve(v, knee);
+    }
+
+    // The curve of saturate in every lane. A lane within the knee (a finite
+    // value, not subnormal) comes out as it went in: its excess is +0, and
+    // so is P(+0), so the result is min(|v|, knee) + 0 = |v| with v's sign.
+    [[gnu::always_inline]] static T saturateCurve(T v, T knee)
+    {
         const T sign = V::set1(-0.0f);
         const T magnitude = V::andnot(sign, v);
-        if (!V::any(V::cmpnle(magnitude, knee)))
-            return v;
         const T excess =
             V::min(V::max(V::sub(magnitude, knee), V::zero()), V::set1(kSaturatorExcessLimit));
         const T x2 = V::mul(excess, excess);
