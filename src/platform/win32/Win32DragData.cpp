@@ -2,6 +2,7 @@
 
 #include "platform/DragDrop.h"
 #include "platform/Trace.h"
+#include "platform/win32/Win32ComObject.h"
 #include "platform/win32/Win32Text.h"
 
 #include <cstring>
@@ -50,8 +51,10 @@ HGLOBAL copyToGlobal(const void* data, size_t size)
     return block;
 }
 
-class FormatEnumerator final : public IEnumFORMATETC {
+class FormatEnumerator final : public ComObject<IEnumFORMATETC> {
 public:
+    FormatEnumerator() : ComObject(IID_IEnumFORMATETC) {}
+
     bool init(const FORMATETC* formats, size_t count, size_t index)
     {
         index_ = index;
@@ -63,27 +66,6 @@ public:
             formats_.push_back(copy);
         }
         return true;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IEnumFORMATETC)) {
-            *object = static_cast<IEnumFORMATETC*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ::InterlockedIncrement(&references_); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&references_);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* out, ULONG* fetched) override
@@ -124,41 +106,22 @@ public:
     }
 
 private:
-    ~FormatEnumerator()
+    ~FormatEnumerator() override
     {
         for (FORMATETC& format : formats_)
             if (format.ptd != nullptr)
                 ::CoTaskMemFree(format.ptd);
     }
 
-    LONG references_ = 1;
     size_t index_ = 0;
     std::vector<FORMATETC> formats_;
 };
 
-class PrivateDataObject final : public IDataObject {
+class PrivateDataObject final : public ComObject<IDataObject> {
 public:
-    PrivateDataObject(HGLOBAL block) : block_(block), format_(privateFormatEtc()) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    explicit PrivateDataObject(HGLOBAL block)
+        : ComObject(IID_IDataObject), block_(block), format_(privateFormatEtc())
     {
-        if (object == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDataObject)) {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ::InterlockedIncrement(&references_); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&references_);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
     }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* asked, STGMEDIUM* medium) override
@@ -213,9 +176,8 @@ public:
     }
 
 private:
-    ~PrivateDataObject() { ::GlobalFree(block_); }
+    ~PrivateDataObject() override { ::GlobalFree(block_); }
 
-    LONG references_ = 1;
     HGLOBAL block_;
     FORMATETC format_;
 };

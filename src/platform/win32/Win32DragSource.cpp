@@ -7,32 +7,6 @@
 
 namespace platform::win32 {
 
-HRESULT Win32DropSource::QueryInterface(REFIID id, void** object)
-{
-    if (object == nullptr)
-        return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropSource)) {
-        *object = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Win32DropSource::AddRef()
-{
-    return static_cast<ULONG>(::InterlockedIncrement(&references_));
-}
-
-ULONG Win32DropSource::Release()
-{
-    const LONG left = ::InterlockedDecrement(&references_);
-    if (left == 0)
-        delete this;
-    return static_cast<ULONG>(left);
-}
-
 HRESULT Win32DropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
 {
     if (escapePressed || run_->cancelled)

@@ -18,6 +18,7 @@
 // GUI thread only.
 
 #include "platform/DragDrop.h"
+#include "platform/win32/Win32ComObject.h"
 
 #include <memory>
 #include <ole2.h>
@@ -44,22 +45,19 @@ struct Win32DragRun {
 
 // The drop source of a run: Escape or a cancelled run cancels, the release
 // of the run's buttons drops, the system's cursors show the effect.
-class Win32DropSource final : public IDropSource {
+class Win32DropSource final : public ComObject<IDropSource> {
 public:
-    explicit Win32DropSource(std::shared_ptr<Win32DragRun> run) : run_(std::move(run)) {}
-    Win32DropSource(const Win32DropSource&) = delete;
-    Win32DropSource& operator=(const Win32DropSource&) = delete;
+    explicit Win32DropSource(std::shared_ptr<Win32DragRun> run)
+        : ComObject(IID_IDropSource), run_(std::move(run))
+    {
+    }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override;
 
 private:
-    ~Win32DropSource() = default;
+    ~Win32DropSource() override = default;
 
-    LONG references_ = 1;
     std::shared_ptr<Win32DragRun> run_;
 };
 

@@ -58,32 +58,6 @@ void Win32DropTarget::detach()
     window_ = nullptr;
 }
 
-HRESULT Win32DropTarget::QueryInterface(REFIID id, void** object)
-{
-    if (object == nullptr)
-        return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Win32DropTarget::AddRef()
-{
-    return static_cast<ULONG>(::InterlockedIncrement(&references_));
-}
-
-ULONG Win32DropTarget::Release()
-{
-    const LONG left = ::InterlockedDecrement(&references_);
-    if (left == 0)
-        delete this;
-    return static_cast<ULONG>(left);
-}
-
 POINT Win32DropTarget::clientPoint(POINTL screen) const
 {
     POINT point{screen.x, screen.y};

@@ -14,6 +14,7 @@
 // else is for the GUI thread.
 
 #include "platform/DragDrop.h"
+#include "platform/win32/Win32ComObject.h"
 
 #include <cstddef>
 #include <ole2.h>
@@ -31,25 +32,20 @@ DWORD dropEffectFor(DWORD keyState, DWORD allowed, bool accepted);
 // button, Control, Alt).
 int modifiersOfKeyState(DWORD keyState);
 
-class Win32DropTarget final : public IDropTarget {
+class Win32DropTarget final : public ComObject<IDropTarget> {
 public:
     // The longest block handed to the editor; longer drops are refused.
     static constexpr size_t kMaxDropBytes = size_t(64) << 20;
 
     // window: whose client coordinates the editor is told. The reference
     // count starts at 1.
-    explicit Win32DropTarget(HWND window) : window_(window) {}
-    Win32DropTarget(const Win32DropTarget&) = delete;
-    Win32DropTarget& operator=(const Win32DropTarget&) = delete;
+    explicit Win32DropTarget(HWND window) : ComObject(IID_IDropTarget), window_(window) {}
 
     // Who is told (null: every drag is refused).
     void setTarget(DropTarget* target);
     // The window is going: no call reaches the editor any more.
     void detach();
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point,
                                         DWORD* effect) override;
     HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
@@ -58,14 +54,13 @@ public:
                                    DWORD* effect) override;
 
 private:
-    ~Win32DropTarget() = default;
+    ~Win32DropTarget() override = default;
     // The point in the window's client pixels.
     POINT clientPoint(POINTL screen) const;
     // Asks the editor about the drag at the point: the effect to tell.
     DWORD over(DWORD keyState, POINTL point, DWORD allowed);
     void leave();
 
-    LONG references_ = 1;
     HWND window_;
     DropTarget* target_ = nullptr;
     // The data of the current drag answers our format.

@@ -7,10 +7,10 @@
 #include "platform/win32/Win32EditorEvents.h"
 #include "platform/win32/Win32EditorSurface.h"
 #include "platform/win32/Win32MenuPresenter.h"
+#include "platform/win32/Win32Module.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -36,24 +36,9 @@ constexpr size_t kKeyCodes = 256;
 
 int g_openWindows = 0;
 
-HINSTANCE thisModule()
-{
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
-
-// One class name per module, so two copies of the plug-in never share one.
 const std::wstring& className()
 {
-    static const std::wstring name = [] {
-        wchar_t text[64] = {};
-        std::swprintf(text, std::size(text), L"KestanK4.editor.%p",
-                      static_cast<void*>(thisModule()));
-        return std::wstring(text);
-    }();
+    static const std::wstring name = moduleWindowClassName(L"editor");
     return name;
 }
 

@@ -3,10 +3,10 @@
 #include "platform/win32/Win32HostWindow.h"
 
 #include "platform/Trace.h"
+#include "platform/win32/Win32Module.h"
 #include "platform/win32/Win32Text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <windows.h>
@@ -30,22 +30,11 @@ int side(int value)
     return std::clamp(value, 1, kLargestSide);
 }
 
-HINSTANCE thisModule()
-{
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
+using win32::thisModule;
 
 const std::wstring& className()
 {
-    static const std::wstring name = [] {
-        wchar_t text[64] = {};
-        std::swprintf(text, std::size(text), L"KestanK4.host.%p", static_cast<void*>(thisModule()));
-        return std::wstring(text);
-    }();
+    static const std::wstring name = win32::moduleWindowClassName(L"host");
     return name;
 }
 

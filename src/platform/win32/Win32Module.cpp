@@ -2,9 +2,12 @@
 // or the program itself.
 #include "platform/Module.h"
 
+#include "platform/win32/Win32Module.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/ModuleState.h"
 
+#include <cstdio>
+#include <iterator>
 #include <windows.h>
 
 namespace platform {
@@ -58,3 +61,24 @@ bool getModulePath(std::string& path)
 }
 
 } // namespace platform
+
+namespace platform::win32 {
+
+HINSTANCE thisModule()
+{
+    HMODULE module = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(&thisModule), &module);
+    return module;
+}
+
+std::wstring moduleWindowClassName(const wchar_t* role)
+{
+    wchar_t text[96] = {};
+    std::swprintf(text, std::size(text), L"KestanK4.%ls.%p", role,
+                  static_cast<void*>(thisModule()));
+    return text;
+}
+
+} // namespace platform::win32

@@ -514,17 +514,28 @@ void sendKey(WORD code, bool down)
     ::SendInput(1, &input, sizeof input);
 }
 
-TEST_F(Win32WholeDragTest, EscapeDuringTheDragCancelsIt)
+// Drags started as the editor starts them: from a press of the left button
+// at (30, 30) of the window, still held.
+class Win32HeldButtonDragTest : public Win32WholeDragTest {
+protected:
+    bool startWithButtonHeld(const std::vector<uint8_t>& block, RecordingDragClient& client)
+    {
+        pointAt(30, 30);
+        sendMouse(MOUSEEVENTF_LEFTDOWN);
+        if (!serveUntil([] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }))
+            return false;
+        window->pumpEvents(sink);
+        return window->dragSource().start(block.data(), block.size(), &client);
+    }
+};
+
+TEST_F(Win32HeldButtonDragTest, EscapeDuringTheDragCancelsIt)
 {
     const std::vector<uint8_t> block = bytesOf("TEXT\nwords");
     RecordingDragClient client;
-    pointAt(30, 30);
     // The button is held in the window when the drag starts; Escape comes
     // after the start message, which the loop takes before any input.
-    sendMouse(MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(serveUntil([&] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
-    window->pumpEvents(sink);
-    ASSERT_TRUE(window->dragSource().start(block.data(), block.size(), &client));
+    ASSERT_TRUE(startWithButtonHeld(block, client));
     sendKey(VK_ESCAPE, true);
     sendKey(VK_ESCAPE, false);
     const bool over = ended(client);
@@ -535,15 +546,11 @@ TEST_F(Win32WholeDragTest, EscapeDuringTheDragCancelsIt)
     EXPECT_TRUE(editor.dropped.empty());
 }
 
-TEST_F(Win32WholeDragTest, TheDragFollowsThePointerAndDropsWhereTheButtonIsReleased)
+TEST_F(Win32HeldButtonDragTest, TheDragFollowsThePointerAndDropsWhereTheButtonIsReleased)
 {
     const std::vector<uint8_t> block = bytesOf("TEXT\nwords");
     RecordingDragClient client;
-    pointAt(30, 30);
-    sendMouse(MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(serveUntil([&] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
-    window->pumpEvents(sink);
-    ASSERT_TRUE(window->dragSource().start(block.data(), block.size(), &client));
+    ASSERT_TRUE(startWithButtonHeld(block, client));
     // Queued input, taken by the drag's loop once it runs.
     pointAt(120, 60);
     sendMouse(MOUSEEVENTF_LEFTUP);
