@@ -76,15 +76,25 @@ template <class Base, int32_t K> struct VectorArray {
     [[gnu::always_inline]] static T saturate(const T& v, const T& knee)
     {
         using Ops = lanekernel::Ops<Base>;
+        // One vector is one chain, which the short-chain curve shortens;
+        // more vectors overlap their chains, and then the fewer
+        // instructions of the clamped curve take less time.
+        constexpr bool shortChain = K == 1;
         if constexpr (Base::W < 8) {
-            return each([&](int32_t i) { return Ops::saturate(v.part[i], knee.part[i]); });
+            return each([&](int32_t i) {
+                return shortChain ? Ops::saturateShort(v.part[i], knee.part[i])
+                                  : Ops::saturate(v.part[i], knee.part[i]);
+            });
         } else {
             typename Base::T beyond = Ops::beyondKnee(v.part[0], knee.part[0]);
             for (int32_t i = 1; i < K; ++i)
                 beyond = Base::bor(beyond, Ops::beyondKnee(v.part[i], knee.part[i]));
             if (!Base::any(beyond))
                 return v;
-            return each([&](int32_t i) { return Ops::saturateCurve(v.part[i], knee.part[i]); });
+            return each([&](int32_t i) {
+                return shortChain ? Ops::saturateCurveShort(v.part[i], knee.part[i])
+                                  : Ops::saturateCurve(v.part[i], knee.part[i]);
+            });
         }
     }
 };
@@ -428,8 +438,8 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
             const int32_t sample = n / kFramesPerHostSample;
             if (sample != noiseSample) {
                 noiseSample = sample;
-                noiseTerm = _mm_mul_ps(frameLanes([&](int32_t v) { return noise[v][sample]; }),
-                                       noiseLevel);
+                noiseTerm =
+                    _mm_mul_ps(frameLanes([&](int32_t v) { return noise[v][sample]; }), noiseLevel);
             }
             __m128 u = _mm_add_ps(noiseTerm, mix);
             if (ringModulated) {

@@ -54,12 +54,33 @@ template <class V> struct Ops {
         return V::cmpnle(V::andnot(V::set1(-0.0f), v), knee);
     }
 
-    // saturate4, lane by lane.
+    // saturate4, lane by lane: the curve with its excess clamped on the
+    // way in, the fewest instructions (for kernels with independent chains
+    // to overlap).
     [[gnu::always_inline]] static T saturate(T v, T knee)
     {
         if (!V::any(beyondKnee(v, knee)))
             return v;
         return saturateCurve(v, knee);
+    }
+
+    // saturate4, lane by lane, with the shorter chain of saturateCurveShort
+    // (for kernels bound by one frame-to-frame chain).
+    [[gnu::always_inline]] static T saturateShort(T v, T knee)
+    {
+        if (!V::any(beyondKnee(v, knee)))
+            return v;
+        return saturateCurveShort(v, knee);
+    }
+
+    // P(x) as the one-voice saturator writes it (saturatorPade).
+    [[gnu::always_inline]] static T pade(T x)
+    {
+        const T x2 = V::mul(x, x);
+        const T numerator = V::mul(V::mul(x, V::set1(1.0f / kPadeDenominator)),
+                                   V::add(V::set1(kPadeNumerator), x2));
+        const T denominator = V::add(x2, V::set1(kPadeNumerator / kPadeDenominator));
+        return V::div(numerator, denominator);
     }
 
     // The curve of saturate in every lane. A lane within the knee (a finite
@@ -71,11 +92,24 @@ template <class V> struct Ops {
         const T magnitude = V::andnot(sign, v);
         const T excess =
             V::min(V::max(V::sub(magnitude, knee), V::zero()), V::set1(kSaturatorExcessLimit));
-        const T x2 = V::mul(excess, excess);
-        const T numerator = V::mul(V::mul(excess, V::set1(1.0f / kPadeDenominator)),
-                                   V::add(V::set1(kPadeNumerator), x2));
-        const T denominator = V::add(x2, V::set1(kPadeNumerator / kPadeDenominator));
-        const T result = V::add(V::min(magnitude, knee), V::div(numerator, denominator));
+        const T result = V::add(V::min(magnitude, knee), pade(excess));
+        return V::bor(result, V::band(sign, v));
+    }
+
+    // The same curve with the excess's clamps off the chain, as saturate4
+    // has it: P of the excess where it lies in (0, 3.2825], P(3.2825) above,
+    // P(+0) = +0 elsewhere (within the knee, and NaN). Five instructions
+    // more, eight cycles less from input to output.
+    [[gnu::always_inline]] static T saturateCurveShort(T v, T knee)
+    {
+        const T sign = V::set1(-0.0f);
+        const T limit = V::set1(kSaturatorExcessLimit);
+        const T magnitude = V::andnot(sign, v);
+        const T excess = V::sub(magnitude, knee);
+        const T within = V::band(V::cmplt(V::zero(), excess), V::cmpge(limit, excess));
+        const T beyond = V::cmplt(limit, excess);
+        const T p = V::bor(V::band(within, pade(excess)), V::band(beyond, pade(limit)));
+        const T result = V::add(V::min(magnitude, knee), p);
         return V::bor(result, V::band(sign, v));
     }
 };

@@ -163,25 +163,37 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
 
         // The sections' inputs (laneInputs) and their update
         // (updateSections): damping 0.5 k + 1 in sections 0 and 1, k in 2
-        // and 3; with the boost, section 2 scaled by s.
+        // and 3; with the boost, section 2 scaled by s. Within a frame the
+        // sections do not depend on each other, so each of the update's
+        // three saturators runs for all of them before the next: the
+        // sections' chains then advance side by side.
         T in[kSections];
         in[0] = x;
         in[1] = outputs[0];
         in[2] = Poles == kTwelve ? x : (Poles == kTwentyFour ? outputs[0] : outputs[1]);
         in[3] = outputs[3];
-        T h[kSections];
+        T h[kSections] = {}, ahead[kSections] = {}, sat[kSections] = {};
+        const auto scale = [s](int32_t j, T v) { return Boosted && j == 2 ? V::mul(s, v) : v; };
+        const auto active = [lastSectionRests](int32_t j) {
+            return !(j == kLast && lastSectionRests);
+        };
         for (int32_t j = 0; j < kSections; ++j) {
-            if (j == kLast && lastSectionRests)
+            if (!active(j))
                 continue;
             const T damping = j < 2 ? outer : k;
-            const auto scale = [scaled = Boosted && j == 2, s](T v) {
-                return scaled ? V::mul(s, v) : v;
-            };
-            const T ahead = V::add(band[j], V::mul(g, in[j]));
-            const T sat = scale(O::saturate(V::add(V::mul(damping, band[j]), low[j]), knee));
-            band[j] = scale(O::saturate(V::sub(ahead, V::mul(g, sat)), knee));
-            low[j] = scale(O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
-            h[j] = V::sub(in[j], sat);
+            ahead[j] = V::add(band[j], V::mul(g, in[j]));
+            sat[j] = scale(j, O::saturate(V::add(V::mul(damping, band[j]), low[j]), knee));
+        }
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (!active(j))
+                continue;
+            band[j] = scale(j, O::saturate(V::sub(ahead[j], V::mul(g, sat[j])), knee));
+        }
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (!active(j))
+                continue;
+            low[j] = scale(j, O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
+            h[j] = V::sub(in[j], sat[j]);
         }
         for (int32_t j = 0; j < kSections; ++j) {
             if (j == kLast && lastSectionRests)
@@ -342,9 +354,9 @@ void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, 
         const int32_t sample = n / filterframe::kFramesPerHostSample;
         if (sample != noiseSample) {
             noiseSample = sample;
-            noiseTerm = _mm_mul_ps(_mm_set_ps(noise[3][sample], noise[2][sample],
-                                              noise[1][sample], noise[0][sample]),
-                                   noiseLevel);
+            noiseTerm = _mm_mul_ps(
+                _mm_set_ps(noise[3][sample], noise[2][sample], noise[1][sample], noise[0][sample]),
+                noiseLevel);
         }
         __m128 u = _mm_add_ps(noiseTerm, mix);
         if (ringModulated) {

@@ -49,20 +49,36 @@ inline float softClipAboveKnee(float v, float knee)
 // excess held at 0 below the knee (P(0) = 0), and P(x) as (x (27 + x^2) / 9)
 // / (x^2 + 3) with an exact division, so that the result does not depend on
 // the processor's reciprocal approximation.
+//
+// The excess is not clamped on the way into P: P is taken of |v| - knee as
+// it is, and the lanes whose excess lies outside (0, 3.2825] take P's value
+// at the bound they were held at (P(+0) = +0, or P(3.2825)) from masks
+// formed beside the division. The result is the same in every lane, and the
+// two clamps are off the frame-to-frame chain.
+inline __m128 saturatorPade(__m128 excess)
+{
+    const __m128 x2 = _mm_mul_ps(excess, excess);
+    const __m128 numerator = _mm_mul_ps(_mm_mul_ps(excess, _mm_set1_ps(1.0f / kPadeDenominator)),
+                                        _mm_add_ps(_mm_set1_ps(kPadeNumerator), x2));
+    const __m128 denominator = _mm_add_ps(x2, _mm_set1_ps(kPadeNumerator / kPadeDenominator));
+    return _mm_div_ps(numerator, denominator);
+}
+
 inline __m128 saturate4(__m128 v, __m128 knee)
 {
     const __m128 signBit = _mm_set1_ps(-0.0f);
     const __m128 magnitude = _mm_andnot_ps(signBit, v);
     if (_mm_movemask_ps(_mm_cmpnle_ps(magnitude, knee)) == 0)
         return v;
-    const __m128 excess = _mm_min_ps(_mm_max_ps(_mm_sub_ps(magnitude, knee), _mm_setzero_ps()),
-                                     _mm_set1_ps(kSaturatorExcessLimit));
-    const __m128 x2 = _mm_mul_ps(excess, excess);
-    const __m128 numerator = _mm_mul_ps(_mm_mul_ps(excess, _mm_set1_ps(1.0f / kPadeDenominator)),
-                                        _mm_add_ps(_mm_set1_ps(kPadeNumerator), x2));
-    const __m128 denominator = _mm_add_ps(x2, _mm_set1_ps(kPadeNumerator / kPadeDenominator));
-    const __m128 result =
-        _mm_add_ps(_mm_min_ps(magnitude, knee), _mm_div_ps(numerator, denominator));
+    const __m128 limit = _mm_set1_ps(kSaturatorExcessLimit);
+    const __m128 excess = _mm_sub_ps(magnitude, knee);
+    // Ordered comparisons: a NaN excess is neither, and takes P(+0).
+    const __m128 within =
+        _mm_and_ps(_mm_cmpgt_ps(excess, _mm_setzero_ps()), _mm_cmple_ps(excess, limit));
+    const __m128 beyond = _mm_cmpgt_ps(excess, limit);
+    const __m128 pade = _mm_or_ps(_mm_and_ps(within, saturatorPade(excess)),
+                                  _mm_and_ps(beyond, saturatorPade(limit)));
+    const __m128 result = _mm_add_ps(_mm_min_ps(magnitude, knee), pade);
     return _mm_or_ps(result, _mm_and_ps(signBit, v));
 }
 

@@ -1,9 +1,18 @@
 #include "synth/dsp/Saturation.h"
 
+#include "synth/dsp/FilterLaneOps.h"
+#include "synth/dsp/LaneVectorsSse2.h"
+
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -61,6 +70,89 @@ TEST(Saturation, SectionSaturator)
             previous = out[0];
         }
     }
+}
+
+// The curve as first written, with the excess clamped to [0, 3.2825] on
+// its way into P: the faster forms must give its bits in every lane.
+__m128 clampedCurve(__m128 v, __m128 knee)
+{
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 magnitude = _mm_andnot_ps(sign, v);
+    const __m128 excess =
+        _mm_min_ps(_mm_max_ps(_mm_sub_ps(magnitude, knee), _mm_setzero_ps()), _mm_set1_ps(3.2825f));
+    const __m128 x2 = _mm_mul_ps(excess, excess);
+    const __m128 numerator = _mm_mul_ps(_mm_mul_ps(excess, _mm_set1_ps(1.0f / 9.0f)),
+                                        _mm_add_ps(_mm_set1_ps(27.0f), x2));
+    const __m128 denominator = _mm_add_ps(x2, _mm_set1_ps(3.0f));
+    const __m128 result =
+        _mm_add_ps(_mm_min_ps(magnitude, knee), _mm_div_ps(numerator, denominator));
+    return _mm_or_ps(result, _mm_and_ps(sign, v));
+}
+
+uint32_t bits(float v)
+{
+    return std::bit_cast<uint32_t>(v);
+}
+
+// Values at and around the places where the curve's cases meet: 0, the
+// knee, the knee plus the excess limit, subnormals, infinities and NaN.
+std::vector<float> edgeValues(float knee)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min() / 2.0f,
+                                 std::numeric_limits<float>::min(),
+                                 1e-30f,
+                                 3e38f,
+                                 inf,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 -std::numeric_limits<float>::quiet_NaN()};
+    for (float centre : {knee, knee + 3.2825f, 3.2825f}) {
+        float v = centre;
+        for (int32_t i = 0; i < 4; ++i)
+            v = std::nextafter(v, 0.0f);
+        for (int32_t i = 0; i < 9; ++i, v = std::nextafter(v, inf))
+            values.push_back(v);
+    }
+    for (float v = 0.0f; v < knee + 8.0f; v += 0.0137f)
+        values.push_back(v);
+    const size_t positive = values.size();
+    for (size_t i = 0; i < positive; ++i)
+        values.push_back(-values[i]);
+    return values;
+}
+
+// With a lane of the vector beyond the knee every lane takes the curve:
+// the short-chain forms (the one-voice saturator, and the lane kernels'
+// form for a single chain) and the clamped form of the lane kernels give
+// the first curve's bits for every value, also in lanes within the knee,
+// with and without flush-to-zero.
+TEST(Saturation, EveryFormOfTheCurveGivesTheSameBits)
+{
+    using Ops = synthdsp::lanekernel::Ops<synthdsp::Sse2>;
+    const unsigned saved = _mm_getcsr();
+    for (const unsigned flags : {0u, 0x8040u}) {
+        _mm_setcsr((saved & ~0x8040u) | flags);
+        for (float knee : {0.0f, 0.2f, 0.75f, 1.0f, 16.0f}) {
+            SCOPED_TRACE(testing::Message() << "knee " << knee << " flags " << flags);
+            const __m128 k = _mm_set1_ps(knee);
+            for (float v : edgeValues(knee)) {
+                // Lane 3 lies beyond the knee, so the curve is taken.
+                const __m128 in = _mm_set_ps(knee + 1.0f, -v, v, v);
+                alignas(16) float expected[4], got[3][4];
+                _mm_store_ps(expected, clampedCurve(in, k));
+                _mm_store_ps(got[0], saturate4(in, k));
+                _mm_store_ps(got[1], Ops::saturateCurve(in, k));
+                _mm_store_ps(got[2], Ops::saturateCurveShort(in, k));
+                for (int32_t form = 0; form < 3; ++form)
+                    for (int32_t lane = 0; lane < 4; ++lane)
+                        ASSERT_EQ(bits(got[form][lane]), bits(expected[lane]))
+                            << "form " << form << " lane " << lane << " value " << v;
+            }
+        }
+    }
+    _mm_setcsr(saved);
 }
 
 } // namespace
