@@ -192,17 +192,33 @@ void ensureNoise(KestanGlobalRecord& g, const AM_ProcessContext* ctx, int32_t en
     g.noiseGenerated = end;
 }
 
+// A voice's noise mix: whether it adds noise, and each colour's weight.
+struct NoiseMix {
+    bool on = false;
+    float weight[kNoiseColours] = {};
+};
+
+NoiseMix noiseMixOf(const Words& p)
+{
+    NoiseMix mix;
+    const float gain = synthdsp::levelToGain(p.real(K::k_pNoiseVolume));
+    if (!(gain > 0.0f))
+        return mix;
+    mix.on = true;
+    for (int32_t c = 0; c < kNoiseColours; ++c)
+        mix.weight[c] = synthdsp::shapeWeight(p.real(K::k_pNoiseColour), c + 1) * gain;
+    return mix;
+}
+
 // Adds the weighted noise colours to the mix of the frames each host sample
 // spans.
 void mixNoise(const Words& p, const KestanGlobalRecord& g, int32_t first, int32_t hostSamples,
               float* work)
 {
-    const float gain = synthdsp::levelToGain(p.real(K::k_pNoiseVolume));
-    if (!(gain > 0.0f))
+    const NoiseMix mix = noiseMixOf(p);
+    if (!mix.on)
         return;
-    float weight[kNoiseColours];
-    for (int32_t c = 0; c < kNoiseColours; ++c)
-        weight[c] = synthdsp::shapeWeight(p.real(K::k_pNoiseColour), c + 1) * gain;
+    const float* weight = mix.weight;
     for (int32_t i = 0; i < hostSamples; ++i) {
         const int32_t s = first + i;
         const float noise = weight[0] * g.white[s] + weight[1] * g.red[s] + weight[2] * g.pink[s];
@@ -281,10 +297,12 @@ OscillatorInput oscillatorInput(const VoiceInputs& in, const AM_ProcessContext* 
 }
 
 // The stages between the oscillators (already rendered into `buf`) and the
-// filter: noise, the high-pass's tuning and the feedback biquads' ramp.
+// filter: noise (unless the filter stage adds it itself), the high-pass's
+// tuning and the feedback biquads' ramp.
 FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
                                    const VoiceInputs& in, const AM_ProcessContext* ctx,
-                                   int32_t start, int32_t length, const StretchBuffers& buf)
+                                   int32_t start, int32_t length, const StretchBuffers& buf,
+                                   bool noise = true)
 {
     const Words& p = in.p;
     const int32_t firstSample = start * k_samplesPerUnit;
@@ -296,7 +314,8 @@ FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
     const int32_t dest = p.integer(K::k_pAudioRateDest);
     const float* crossModRow = in.rows[k_kestanRowCrossMod];
 
-    mixNoise(p, g, firstSample, hostSamples, buf.work);
+    if (noise)
+        mixNoise(p, g, firstSample, hostSamples, buf.work);
     setHighpassRamp(v, p, in, ctx->samplePeriodD / k_kestanOversampling, voiceRow, frames);
 
     FilterInput f{synthdsp::makeFilterBlock(filterSettings(p, voiceRow), period),
@@ -382,7 +401,8 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
 // A lane group's filter stage for a few voices: each voice's sections in
 // lanes of their own, the voices side by side, each with its high-pass in
 // the frame loop.
-void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters)
+void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters,
+                 const synthdsp::FilterGroupSources* sources)
 {
     synthdsp::FilterGroupVoice voices[kGroupVoices];
     for (int32_t m = 0; m < size; ++m) {
@@ -390,7 +410,7 @@ void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, F
         filters[m].buffers.highpass = &v.highpass;
         voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
-    synthdsp::processFilterGroup(voices, size, filters[0].frames);
+    synthdsp::processFilterGroup(voices, size, filters[0].frames, sources);
 }
 
 // A lane group's filter stage in voice lanes: the stage's inputs through
@@ -641,18 +661,40 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                                   {lane.work, signals ? lane.osc1 : nullptr,
                                    signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
         }
-        renderGroupOscillators(oscillatorLanes, size, tables,
-                               k_kestanOversampling * g.waiting[i]->job.length * k_samplesPerUnit);
+        // A voice group of three or four in AVX2 vectors renders its
+        // oscillators and noise in the filter's frame loop, where their work
+        // overlaps the filter's long frame-to-frame chain. Voice lanes, and
+        // pairs (whose oscillators take less time in the one-voice loop
+        // before the filter), render them first.
+        const bool group =
+            size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse());
+        const bool fused = group && size > kPairVoices;
+        if (!fused)
+            renderGroupOscillators(oscillatorLanes, size, tables,
+                                   k_kestanOversampling * g.waiting[i]->job.length *
+                                       k_samplesPerUnit);
+        synthdsp::FilterGroupSources sources;
         for (int32_t m = 0; m < size; ++m) {
             KestanVoiceRecord& v = *g.waiting[members[m]];
             KestanVoiceJob& job = v.job;
             KestanLaneScratch& lane = g.lanes[m];
+            const VoiceInputs in = inputsFromJob(job);
             filters[m] =
-                renderAfterOscillators(g, v, inputsFromJob(job), ctx, job.start, job.length,
-                                       {lane.work, lane.osc1, lane.osc2, lane.sub});
+                renderAfterOscillators(g, v, in, ctx, job.start, job.length,
+                                       {lane.work, lane.osc1, lane.osc2, lane.sub}, !fused);
+            if (fused) {
+                const NoiseMix noise = noiseMixOf(in.p);
+                const int32_t firstSample = job.start * k_samplesPerUnit;
+                sources.noise[m] = {
+                    noise.on,
+                    {noise.weight[0], noise.weight[1], noise.weight[2]},
+                    {g.white + firstSample, g.red + firstSample, g.pink + firstSample}};
+            }
         }
-        if (size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse()))
-            filterGroup(g, members, size, filters);
+        sources.oscillators = oscillatorLanes;
+        sources.tables = &tables;
+        if (group)
+            filterGroup(g, members, size, filters, fused ? &sources : nullptr);
         else
             filterInLanes(g, members, size, filters);
         decimateGroup(g, members, size);

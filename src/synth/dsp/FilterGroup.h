@@ -12,6 +12,7 @@
 // inputs) in the lanes of one vector for all of them.
 
 #include "synth/dsp/FilterStage.h"
+#include "synth/dsp/OscillatorLanes.h"
 
 #include <cstdint>
 
@@ -28,15 +29,40 @@ struct FilterGroupVoice {
     FilterBuffers buffers;
 };
 
+// What a group renders before its filter in the filter's own frame loop:
+// the voices' oscillators (voice v's at v; their outputs are not written),
+// and each voice's noise mix: with `on`, the host-rate noise colours from
+// the voice's first sample (white, red, pink) weighted by `weight` are
+// added to the mix of the four frames of each host sample, as the voice's
+// own noise mix adds them.
+struct FilterGroupSources {
+    struct Noise {
+        bool on = false;
+        float weight[3] = {};
+        const float* colour[3] = {};
+    };
+    const OscillatorLane* oscillators = nullptr;
+    const OscillatorTables* tables = nullptr;
+    Noise noise[kMaxFilterGroup];
+};
+
 // Runs `count` voices (2 to kMaxFilterGroup; 3 run in the kernel of 4)
 // over `frames` frames: their work buffers receive the output in both floats
-// of every frame, their states and high-passes move on. Another count or
-// frames <= 0 does nothing. Allocates nothing. Audio thread.
-void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames);
+// of every frame, their states and high-passes move on. Without `sources`
+// the frames are the mix and first oscillator in the work buffers and the
+// ring modulator's inputs in the buffers; with them, the voices'
+// oscillators and noise are rendered in the same frame loop (their
+// oscillators' states move on as renderOscillatorLanes would move them) and
+// the buffers' oscillator signals are not read. Another count or frames <=
+// 0 does nothing. Allocates nothing. Audio thread.
+void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames,
+                        const FilterGroupSources* sources = nullptr);
 
 // The kernels by width, for tests and benchmarks (the AVX2 one only where
 // the processor has AVX2).
-void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames);
-void processFilterGroupAvx2(const FilterGroupVoice* voices, int32_t count, int32_t frames);
+void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames,
+                            const FilterGroupSources* sources = nullptr);
+void processFilterGroupAvx2(const FilterGroupVoice* voices, int32_t count, int32_t frames,
+                            const FilterGroupSources* sources = nullptr);
 
 } // namespace synthdsp

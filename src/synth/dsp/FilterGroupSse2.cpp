@@ -7,22 +7,25 @@
 
 namespace synthdsp {
 
-void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames)
+void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames,
+                            const FilterGroupSources* sources)
 {
     if (!voices || frames <= 0)
         return;
     if (count == 2)
-        groupkernel::dispatch<groupkernel::Sse2Layout<2>>(voices, count, frames);
+        groupkernel::dispatch<groupkernel::Sse2Layout<2>>(voices, count, frames, sources);
     else if (count == 3 || count == kMaxFilterGroup)
-        groupkernel::dispatch<groupkernel::Sse2Layout<kMaxFilterGroup>>(voices, count, frames);
+        groupkernel::dispatch<groupkernel::Sse2Layout<kMaxFilterGroup>>(voices, count, frames,
+                                                                        sources);
 }
 
-void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames)
+void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames,
+                        const FilterGroupSources* sources)
 {
     if (wideLanesInUse())
-        processFilterGroupAvx2(voices, count, frames);
+        processFilterGroupAvx2(voices, count, frames, sources);
     else
-        processFilterGroupSse2(voices, count, frames);
+        processFilterGroupSse2(voices, count, frames, sources);
 }
 
 } // namespace synthdsp

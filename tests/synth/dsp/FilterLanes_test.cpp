@@ -4,12 +4,15 @@
 // random inputs, each voice's high-pass holding or gliding, lanes of 1 to 8
 // voices or groups of 2 to 4 with the voices' settings apart, over several blocks; both widths
 // (SSE2 always, AVX2 where the processor has it). The output frames and every state must match bit
-// for bit.
+// for bit. Groups that render their voices' oscillators and noise in the
+// filter's frame loop match the voices' own oscillators, noise mix and
+// filter stage.
 
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
 
 #include "synth/dsp/BiquadDesign.h"
+#include "synth/dsp/Oscillators.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
@@ -299,6 +302,160 @@ TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
                 SCOPED_TRACE(testing::Message()
                              << "wide " << wide << " seed " << seed << " voices " << count);
                 runGroupCase(seed, count, wide);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// A voice whose oscillators and noise a group renders in its frame loop:
+// its oscillators and noise as the voice renders them alone, then its
+// filter stage, against the group's.
+struct SourcedVoice {
+    Voice filter;
+    synthdsp::OscillatorBlock oscillators{};
+    std::array<std::array<float, kSteps>, 8> rows{};
+    synthdsp::OscillatorState alone{}, grouped{};
+    synthdsp::FilterGroupSources::Noise noise;
+    std::vector<float> colours[3];
+
+    synthdsp::OscillatorRows oscillatorRows() const
+    {
+        return {rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(),
+                rows[4].data(), rows[5].data(), rows[6].data(), rows[7].data()};
+    }
+};
+
+void randomiseSources(std::mt19937& rng, SourcedVoice& v)
+{
+    auto uniform = [&rng](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto chance = [&rng] { return std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0; };
+    synthdsp::OscillatorSettings o;
+    o.shape1 =
+        chance() ? float(std::uniform_int_distribution<int32_t>(1, 4)(rng)) : uniform(1.0f, 4.0f);
+    o.shape2 = uniform(1.0f, 2.0f);
+    o.tune2 = uniform(0.0f, 24.0f);
+    o.pulseWidthDepth = uniform(0.0f, 50.0f);
+    o.softSync = chance() ? 0.0f : uniform(0.0f, 100.0f);
+    o.detune = uniform(-50.0f, 50.0f);
+    o.keyScale = uniform(-200.0f, 200.0f);
+    o.oscVolume1 = uniform(-100.0f, 25.0f);
+    o.oscVolume2 = uniform(-100.0f, 25.0f);
+    o.subVolume = chance() ? -100.0f : uniform(-99.0f, 25.0f);
+    o.audioRateDest = std::uniform_int_distribution<int32_t>(0, 2)(rng);
+    o.xModDepth = chance() ? 0.0f : uniform(0.0f, 100.0f);
+    v.oscillators = synthdsp::makeOscillatorBlock(o, kPeriod);
+    const float key = uniform(-1.0f, 1.2f);
+    for (int32_t step = 0; step < kSteps; ++step) {
+        v.rows[0][step] = v.rows[1][step] = key;
+        v.rows[4][step] = uniform(-0.3f, 0.3f);
+        v.rows[5][step] = 1.0f;
+        v.rows[6][step] = o.audioRateDest == 0 ? uniform(-1.0f, 1.0f) : 0.0f;
+        v.rows[7][step] = o.audioRateDest == 1 ? uniform(-1.0f, 1.0f) : 0.0f;
+    }
+    v.noise.on = chance();
+    for (int32_t c = 0; c < 3; ++c) {
+        v.noise.weight[c] = chance() ? 0.0f : uniform(0.0f, 4.0f);
+        v.colours[c].resize(kFrames / 4);
+        for (float& x : v.colours[c])
+            x = uniform(-1.0f, 1.0f);
+        v.noise.colour[c] = v.colours[c].data();
+    }
+}
+
+void runSourcedGroupCase(uint32_t seed, int32_t count, bool wide)
+{
+    std::mt19937 rng(seed);
+    const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
+    const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
+    const bool boosted = (seed & 1) != 0;
+    const bool feedback = (seed & 2) != 0;
+    std::vector<SourcedVoice> voices(static_cast<size_t>(count));
+    for (SourcedVoice& v : voices) {
+        v.filter.settings = randomSettings(rng, poles, boosted, feedback);
+        v.filter.block = synthdsp::makeFilterBlock(v.filter.settings, kPeriod);
+        randomiseSources(rng, v);
+        // Each voice starts at a ring position and phases of its own.
+        fill(rng, v.filter, 0.3f);
+        synthdsp::renderOscillators(
+            v.alone, v.oscillators, v.oscillatorRows(), tables,
+            std::uniform_int_distribution<int32_t>(1, 255)(rng),
+            {v.filter.workOne, v.filter.osc1.data(), v.filter.osc2.data(), v.filter.sub.data()});
+        v.grouped = v.alone;
+    }
+    for (int32_t block = 0; block < 4; ++block) {
+        const int32_t frames = block == 2 ? 64 : kFrames;
+        synthdsp::FilterGroupVoice group[synthdsp::kMaxFilterGroup];
+        synthdsp::OscillatorLane oscillators[synthdsp::kMaxFilterGroup];
+        synthdsp::FilterGroupSources sources;
+        for (size_t i = 0; i < voices.size(); ++i) {
+            SourcedVoice& s = voices[i];
+            Voice& v = s.filter;
+            fill(rng, v, 0.3f);
+            if (std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0)
+                v.crossMod.fill(0.0f);
+            if (block == 3)
+                randomiseSources(rng, s);
+            if (feedback) {
+                rampFeedback(v.one, block == 0);
+                rampFeedback(v.laned, block == 0);
+            }
+            rampHighpass(rng, v, block);
+            // The voice alone: oscillators, noise mix, filter stage.
+            synthdsp::renderOscillators(s.alone, s.oscillators, s.oscillatorRows(), tables, frames,
+                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data()});
+            if (s.noise.on) {
+                for (int32_t sample = 0; sample < frames / 4; ++sample) {
+                    const float noise = s.noise.weight[0] * s.colours[0][size_t(sample)] +
+                                        s.noise.weight[1] * s.colours[1][size_t(sample)] +
+                                        s.noise.weight[2] * s.colours[2][size_t(sample)];
+                    for (int32_t k = 0; k < 4; ++k)
+                        v.workOne[2 * (4 * sample + k)] += noise;
+                }
+            }
+            const synthdsp::FilterRows rows{v.key.data(), v.fm1.data(), v.fm2.data(),
+                                            v.crossMod.data()};
+            synthdsp::processFilterLPHP(v.one, v.block, rows, frames,
+                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
+                                         v.pink.data(), &v.highpassOne});
+            // The group reads no signal buffer: it renders the signals.
+            group[i] = {&v.laned,
+                        &v.block,
+                        rows,
+                        {v.workLaned, nullptr, nullptr, nullptr, v.pink.data(), &v.highpassLaned}};
+            oscillators[i] = {&s.grouped, &s.oscillators, s.oscillatorRows(), {}};
+            sources.noise[i] = s.noise;
+        }
+        sources.oscillators = oscillators;
+        sources.tables = &tables;
+        if (wide)
+            synthdsp::processFilterGroupAvx2(group, count, frames, &sources);
+        else
+            synthdsp::processFilterGroupSse2(group, count, frames, &sources);
+        for (const SourcedVoice& s : voices) {
+            SCOPED_TRACE(testing::Message() << "block " << block);
+            EXPECT_EQ(std::memcmp(s.filter.workOne, s.filter.workLaned,
+                                  2 * sizeof(float) * size_t(frames)),
+                      0);
+            expectSame(s.filter, block);
+            EXPECT_EQ(std::memcmp(&s.alone, &s.grouped, sizeof(s.alone)), 0);
+        }
+    }
+}
+
+TEST(FilterLanes, AGroupRenderingItsOscillatorsIsEachVoiceAloneBitForBit)
+{
+    for (bool wide : {false, true}) {
+        if (wide && !synthdsp::processorHasAvx2())
+            continue;
+        for (uint32_t seed = 0; seed < 24; ++seed) {
+            for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
+                SCOPED_TRACE(testing::Message()
+                             << "wide " << wide << " seed " << seed << " voices " << count);
+                runSourcedGroupCase(seed, count, wide);
                 if (HasFatalFailure())
                     return;
             }
