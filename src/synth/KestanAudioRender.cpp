@@ -211,20 +211,20 @@ NoiseMix noiseMixOf(const Words& p)
 }
 
 // Adds the weighted noise colours to the mix of the frames each host sample
-// spans.
+// spans (frame n's mix at mix[n x stride]).
 void mixNoise(const Words& p, const KestanGlobalRecord& g, int32_t first, int32_t hostSamples,
-              float* work)
+              float* mix, int32_t stride)
 {
-    const NoiseMix mix = noiseMixOf(p);
-    if (!mix.on)
+    const NoiseMix noise = noiseMixOf(p);
+    if (!noise.on)
         return;
-    const float* weight = mix.weight;
+    const float* weight = noise.weight;
     for (int32_t i = 0; i < hostSamples; ++i) {
         const int32_t s = first + i;
-        const float noise = weight[0] * g.white[s] + weight[1] * g.red[s] + weight[2] * g.pink[s];
-        float* frame = work + 2 * k_kestanOversampling * i;
+        const float value = weight[0] * g.white[s] + weight[1] * g.red[s] + weight[2] * g.pink[s];
+        float* frame = mix + stride * k_kestanOversampling * i;
         for (int32_t k = 0; k < k_kestanOversampling; ++k)
-            frame[2 * k] += noise;
+            frame[stride * k] += value;
     }
 }
 
@@ -255,12 +255,16 @@ float* busRow(const AM_ProcessContext* ctx, uint32_t row)
 }
 
 // The buffers one voice's stretch renders through: the work buffer (the
-// mix and Osc1 per frame) and each oscillator's signal.
+// mix and Osc1 per frame) and each oscillator's signal; for a voice of a
+// lane group whose oscillators leave the mix in the group's rows, its
+// column there (mixStride floats from frame to frame).
 struct StretchBuffers {
     float* work;
     float* osc1;
     float* osc2;
     float* sub;
+    float* mix = nullptr;
+    int32_t mixStride = 0;
 };
 
 // What the stages before the filter leave for it.
@@ -314,8 +318,12 @@ FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
     const int32_t dest = p.integer(K::k_pAudioRateDest);
     const float* crossModRow = in.rows[k_kestanRowCrossMod];
 
-    if (noise)
-        mixNoise(p, g, firstSample, hostSamples, buf.work);
+    if (noise) {
+        if (buf.mix)
+            mixNoise(p, g, firstSample, hostSamples, buf.mix, buf.mixStride);
+        else
+            mixNoise(p, g, firstSample, hostSamples, buf.work, kWorkStride);
+    }
     setHighpassRamp(v, p, in, ctx->samplePeriodD / k_kestanOversampling, voiceRow, frames);
 
     FilterInput f{synthdsp::makeFilterBlock(filterSettings(p, voiceRow), period),
@@ -428,11 +436,12 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         sources[m].buffers.highpass = &g.waiting[members[m]]->highpass;
         synthdsp::markPerFrameSteps(filters[m].block, filters[m].rows, frames, perFrameSteps);
     }
-    synthdsp::prepareLaneInputs(sources, size, frames, g.laneInput);
+    synthdsp::prepareLaneInputs(sources, size, frames, g.laneInput, g.laneMix);
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         synthdsp::prepareFilterLane(v.filter, filters[m].block, filters[m].rows, frames,
-                                    filters[m].buffers, g.laneControl + m, perFrameSteps);
+                                    filters[m].buffers, g.laneControl + m, perFrameSteps,
+                                    g.laneOsc1 + m);
         lanes[m] = {&v.filter, &filters[m].block, g.lanes[m].work};
     }
     // Columns without a voice hold finite values: those written for voices
@@ -503,22 +512,24 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
     }
 }
 
-// A lane group's oscillators side by side; two voices whose oscillators
-// run four frames at a time between their jumps (no sine or triangle, no
-// audio-rate modulation) take less time one after the other.
+// A lane group's oscillators side by side (into `rows` when given); two
+// voices whose oscillators run four frames at a time between their jumps
+// (no sine or triangle, no audio-rate modulation) take less time one after
+// the other.
 void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
-                            const synthdsp::OscillatorTables& tables, int32_t frames)
+                            const synthdsp::OscillatorTables& tables, int32_t frames,
+                            const synthdsp::OscillatorLaneRows* rows = nullptr)
 {
     const auto quads = [](const synthdsp::OscillatorBlock& b) {
         return b.sineWeight == 0.0f && b.triangleWeight == 0.0f && b.crossModDepth == 0.0f;
     };
-    if (size == kPairVoices && quads(*lanes[0].block) && quads(*lanes[1].block)) {
+    if (!rows && size == kPairVoices && quads(*lanes[0].block) && quads(*lanes[1].block)) {
         for (int32_t m = 0; m < size; ++m)
             synthdsp::renderOscillators(*lanes[m].state, *lanes[m].block, lanes[m].rows, tables,
                                         frames, lanes[m].out);
         return;
     }
-    synthdsp::renderOscillatorLanes(lanes, size, tables, frames);
+    synthdsp::renderOscillatorLanes(lanes, size, tables, frames, rows);
 }
 
 // A voice taken for a batch: its inputs now, its output at the flush.
@@ -669,19 +680,27 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
         const bool group =
             size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse());
         const bool fused = group && size > kPairVoices;
+        // Voice lanes take their oscillators' mix and first oscillator in
+        // the group's rows.
+        const synthdsp::OscillatorLaneRows rows{g.laneMix, g.laneOsc1};
         if (!fused)
             renderGroupOscillators(oscillatorLanes, size, tables,
                                    k_kestanOversampling * g.waiting[i]->job.length *
-                                       k_samplesPerUnit);
+                                       k_samplesPerUnit,
+                                   group ? nullptr : &rows);
         synthdsp::FilterGroupSources sources;
         for (int32_t m = 0; m < size; ++m) {
             KestanVoiceRecord& v = *g.waiting[members[m]];
             KestanVoiceJob& job = v.job;
             KestanLaneScratch& lane = g.lanes[m];
             const VoiceInputs in = inputsFromJob(job);
+            StretchBuffers buffers{lane.work, lane.osc1, lane.osc2, lane.sub};
+            if (!group) {
+                buffers.mix = g.laneMix + m;
+                buffers.mixStride = synthdsp::kMaxFilterLanes;
+            }
             filters[m] =
-                renderAfterOscillators(g, v, in, ctx, job.start, job.length,
-                                       {lane.work, lane.osc1, lane.osc2, lane.sub}, !fused);
+                renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers, !fused);
             if (fused) {
                 const NoiseMix noise = noiseMixOf(in.p);
                 const int32_t firstSample = job.start * k_samplesPerUnit;

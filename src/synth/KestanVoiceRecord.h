@@ -103,6 +103,10 @@ struct alignas(16) KestanGlobalRecord {
     uint32_t waitingCount;
     KestanVoiceRecord* waiting[k_kestanBatchVoices];
     KestanLaneScratch lanes[synthdsp::kMaxFilterLanes];
+    // A lane group's mix and first oscillator per frame, one column per
+    // lane, as its oscillators leave them.
+    alignas(16) float laneMix[k_kestanMaxFrames * synthdsp::kMaxFilterLanes];
+    alignas(16) float laneOsc1[k_kestanMaxFrames * synthdsp::kMaxFilterLanes];
     // The lane group's prepared filter rows, one column per lane (the
     // engine block aligns to 16 bytes; the lanes load unaligned), and how
     // many columns hold values of earlier groups (the columns from there on

@@ -47,8 +47,11 @@ void markPerFrameSteps(const FilterBlock& b, const FilterRows& rows, int32_t fra
 
 void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRows& rows,
                        int32_t frames, const FilterBuffers& in, float* control,
-                       const uint8_t* perFrameSteps)
+                       const uint8_t* perFrameSteps, const float* osc1)
 {
+    const auto osc1Of = [&](int32_t n) {
+        return osc1 ? osc1[static_cast<size_t>(n) * kMaxFilterLanes] : in.work[2 * n + 1];
+    };
     const PitchTable& table = pitchTable();
     FrameControl c{};
     StepControl stepControl;
@@ -63,7 +66,7 @@ void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRow
         c = stepControl.of(b, table, pitchBase);
         for (int32_t n = first; n < last; ++n) {
             if (perFrame)
-                c = frameControl(b, table, crossMod * in.work[2 * n + 1] + pitchBase);
+                c = frameControl(b, table, crossMod * osc1Of(n) + pitchBase);
             if (n == first || everyFrame) {
                 float* row =
                     control + static_cast<size_t>(kLaneControlFloats * n) * kMaxFilterLanes;
@@ -116,7 +119,8 @@ bool wideLanesInUse()
            environmentAllowsWide();
 }
 
-void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input)
+void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
+                       const float* mix)
 {
     if (!sources || !input || count <= 0 || frames <= 0)
         return;
@@ -124,10 +128,11 @@ void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t f
     const bool wide = wideLanesInUse();
     for (int32_t i = 0; i < count; i += kNarrowLanes) {
         const int32_t n = std::min(kNarrowLanes, count - i);
+        const float* groupMix = mix ? mix + i : nullptr;
         if (wide)
-            prepareLaneInputs4(sources + i, n, frames, input + i);
+            prepareLaneInputs4(sources + i, n, frames, input + i, groupMix);
         else
-            prepareLaneInputs4Sse2(sources + i, n, frames, input + i);
+            prepareLaneInputs4Sse2(sources + i, n, frames, input + i, groupMix);
     }
 }
 

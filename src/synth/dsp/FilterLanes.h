@@ -64,10 +64,11 @@ void markPerFrameSteps(const FilterBlock& block, const FilterRows& rows, int32_t
 // every frame where the group's perFrameSteps mark it, else at its first
 // frame) and leaves the last frame's coefficient and damping in the state,
 // for the response plot. buffers.work gives the first oscillator's values
-// for the filter FM. Any thread owning the buffers.
+// for the filter FM, or with `osc1` the voice's column of a row of them
+// (frame n at osc1[n x kMaxFilterLanes]). Any thread owning the buffers.
 void prepareFilterLane(FilterState& state, const FilterBlock& block, const FilterRows& rows,
                        int32_t frames, const FilterBuffers& buffers, float* control,
-                       const uint8_t* perFrameSteps);
+                       const uint8_t* perFrameSteps, const float* osc1 = nullptr);
 
 // One voice's sources for its column of the prepared input row: its block
 // (the ring modulator's setting) and buffers (the mix, the ring modulator's
@@ -85,15 +86,19 @@ struct FilterLaneSource {
 // voices at a time, their high-passes in the lanes of four doubles (one
 // AVX2 vector where the processor has it, else two SSE2 vectors); columns
 // from count to the next multiple of four receive finite values. The work
-// buffers are only read. Allocates nothing. Audio thread.
-void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                       float* input);
-// The four-voice step of it by width (`input` at the first voice's column),
-// for tests and benchmarks (the AVX2 one only where the processor has AVX2).
+// buffers are only read. With `mix`, the voices' mix is read from that row
+// (frame n of voice l at mix[n x kMaxFilterLanes + l], four columns from
+// each group's first) instead of their work buffers. Allocates nothing.
+// Audio thread.
+void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
+                       const float* mix = nullptr);
+// The four-voice step of it by width (`input` and `mix` at the first voice's
+// column), for tests and benchmarks (the AVX2 one only where the processor
+// has AVX2).
 void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                        float* input);
+                        float* input, const float* mix = nullptr);
 void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                            float* input);
+                            float* input, const float* mix = nullptr);
 
 // Runs `count` voices (1 to kMaxFilterLanes, all with the same lane key, the
 // voice of lane l in column l of the rows) over `frames` frames: their work

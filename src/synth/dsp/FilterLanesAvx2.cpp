@@ -11,11 +11,11 @@
 namespace synthdsp {
 
 void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                        float* input)
+                        float* input, const float* mix)
 {
     if (!sources || !input || count <= 0 || count > Avx2Double::W || frames <= 0)
         return;
-    lanekernel::laneInputs<Avx2Double>(sources, count, frames, input);
+    lanekernel::laneInputs<Avx2Double>(sources, count, frames, input, mix);
 }
 
 void processFilterLanes8(const FilterLane* lanes, int32_t count, int32_t frames,

@@ -270,13 +270,23 @@ inline bool tuningHolds(double value, double increment)
     return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
 }
 
+// Lanes from `count` on replaced by lane 0.
+inline __m128 missingAsFirst(__m128 v, int32_t count)
+{
+    const __m128 first = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128 missing = _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(count - 1)));
+    return _mm_or_ps(_mm_and_ps(missing, first), _mm_andnot_ps(missing, v));
+}
+
 // The stage's inputs of up to four voices (prepareLaneInputs) into four
 // columns of the input row, their high-passes (HighpassRun) in the lanes of
 // a vector D of four doubles (T, set1, add, sub, mul, div, and the
 // conversions fromFloats and toFloats of an SSE2 vector of four floats).
 // Missing voices repeat the first; their columns receive its values.
 template <class D>
-void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input)
+void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
+                const float* mixRow)
 {
     using T = typename D::T;
     constexpr int32_t W = 4;
@@ -338,8 +348,17 @@ void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, 
     for (int32_t n = 0; n < frames; ++n) {
         if (!still)
             factors(a1, a2, a3);
-        const T in = D::fromFloats(
-            _mm_set_ps(work[3][2 * n], work[2][2 * n], work[1][2 * n], work[0][2 * n]));
+        // A voice missing from a row repeats the first, as its column of
+        // the input row does.
+        __m128 mix4;
+        if (mixRow) {
+            mix4 = _mm_loadu_ps(mixRow + static_cast<size_t>(n) * kMaxFilterLanes);
+            if (count < W)
+                mix4 = missingAsFirst(mix4, count);
+        } else {
+            mix4 = _mm_set_ps(work[3][2 * n], work[2][2 * n], work[1][2 * n], work[0][2 * n]);
+        }
+        const T in = D::fromFloats(mix4);
         const T v3 = D::sub(in, s2);
         const T band = D::add(D::mul(a1, s1), D::mul(a2, v3));
         const T low = D::add(D::add(s2, D::mul(a2, s1)), D::mul(a3, v3));

@@ -10,11 +10,11 @@
 namespace synthdsp {
 
 void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                            float* input)
+                            float* input, const float* mix)
 {
     if (!sources || !input || count <= 0 || count > Sse2DoublePair::W || frames <= 0)
         return;
-    lanekernel::laneInputs<Sse2DoublePair>(sources, count, frames, input);
+    lanekernel::laneInputs<Sse2DoublePair>(sources, count, frames, input, mix);
 }
 
 void processFilterLanes8Sse2(const FilterLane* lanes, int32_t count, int32_t frames,

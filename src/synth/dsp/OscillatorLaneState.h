@@ -66,6 +66,10 @@ struct alignas(32) OscillatorLaneState {
     // The call.
     const OscillatorLane* lanes;
     int32_t count;
+    // Where the mix and first oscillator go instead of the work buffers, or
+    // null; and whether a voice wants its signal buffers.
+    const OscillatorLaneRows* rows;
+    uint32_t anySignals;
     const OscillatorTables* tables;
     const float* triangle[kLaneColumns]; // each voice's triangle level
     uint32_t ringStart[kLaneColumns];    // each voice's ring position at the start
@@ -73,9 +77,10 @@ struct alignas(32) OscillatorLaneState {
     int32_t frame;                       // the frame being rendered, from 0
 };
 
-// Copies the voices' states in (count 1 to kLaneColumns).
+// Copies the voices' states in (count 1 to kLaneColumns); the frames go to
+// `rows` when given (see OscillatorLaneRows).
 void beginOscillatorLanes(OscillatorLaneState& s, const OscillatorLane* lanes, int32_t count,
-                          const OscillatorTables& tables);
+                          const OscillatorTables& tables, const OscillatorLaneRows* rows = nullptr);
 // Clears the ring slots of the present window (the frames have read them)
 // and reads the next window's: `length` frames from frame `start`.
 void moveOscillatorLaneWindow(OscillatorLaneState& s, int32_t start, int32_t length);
@@ -94,7 +99,8 @@ void oscillatorLaneSmooth(OscillatorLaneState& s);
 // The second oscillator's increment and threshold from s.o1 in the lanes
 // with audio-rate modulation.
 void oscillatorLaneModulation(OscillatorLaneState& s);
-// Writes the step's frames first .. last - 1 to the voices' buffers.
+// Writes the step's frames first .. last - 1 to the voices' buffers (with
+// rows, only to their signal buffers).
 void storeOscillatorLaneOutput(OscillatorLaneState& s, int32_t first, int32_t last);
 // Copies the states back after `frames` frames.
 void endOscillatorLanes(OscillatorLaneState& s, int32_t frames);

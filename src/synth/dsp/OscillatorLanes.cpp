@@ -70,10 +70,12 @@ void refreshWindow(OscillatorLaneState& s, int32_t ring, int32_t lane)
 } // namespace
 
 KK_LANE_STEP void beginOscillatorLanes(OscillatorLaneState& s, const OscillatorLane* lanes,
-                                       int32_t count, const OscillatorTables& tables)
+                                       int32_t count, const OscillatorTables& tables,
+                                       const OscillatorLaneRows* rows)
 {
     std::memset(&s, 0, sizeof(s));
     s.lanes = lanes;
+    s.rows = rows;
     s.count = count;
     s.tables = &tables;
     // Columns without a voice take no jumps: their phases stand still below
@@ -116,6 +118,8 @@ KK_LANE_STEP void beginOscillatorLanes(OscillatorLaneState& s, const OscillatorL
         s.triangleWeight[l] = b.triangleWeight;
         if (b.sineWeight != 0.0f || b.triangleWeight != 0.0f)
             s.anySmooth = 1;
+        if (lanes[l].out.osc1 || lanes[l].out.osc2 || lanes[l].out.sub)
+            s.anySignals = 1;
         s.triangle[l] =
             tables.triangle + triangleLevelForIncrement(st.osc1Increment) * kWavetableSize;
 
@@ -306,11 +310,13 @@ KK_LANE_STEP void storeOscillatorLaneOutput(OscillatorLaneState& s, int32_t firs
             const int32_t at = k * kLaneColumns + l0;
             const int32_t n = first + k;
             const Quad osc1 = turned(s.outOsc1 + at);
-            const Quad mix = turned(s.outMix + at);
-            for (int32_t i = 0; i < lanes; ++i) {
-                float* work = s.lanes[l0 + i].out.work + 2 * n;
-                _mm_storeu_ps(work, _mm_unpacklo_ps(mix.lane[i], osc1.lane[i]));
-                _mm_storeu_ps(work + kQuad, _mm_unpackhi_ps(mix.lane[i], osc1.lane[i]));
+            if (!s.rows) {
+                const Quad mix = turned(s.outMix + at);
+                for (int32_t i = 0; i < lanes; ++i) {
+                    float* work = s.lanes[l0 + i].out.work + 2 * n;
+                    _mm_storeu_ps(work, _mm_unpacklo_ps(mix.lane[i], osc1.lane[i]));
+                    _mm_storeu_ps(work + kQuad, _mm_unpackhi_ps(mix.lane[i], osc1.lane[i]));
+                }
             }
             if (!signals)
                 continue;
@@ -337,8 +343,10 @@ KK_LANE_STEP void storeOscillatorLaneOutput(OscillatorLaneState& s, int32_t firs
                 out.sub[n] = s.outSub[at];
             if (out.osc2)
                 out.osc2[n] = s.outOsc2[at];
-            out.work[2 * n] = s.outMix[at];
-            out.work[2 * n + 1] = s.outOsc1[at];
+            if (!s.rows) {
+                out.work[2 * n] = s.outMix[at];
+                out.work[2 * n + 1] = s.outOsc1[at];
+            }
         }
     }
 }
@@ -375,52 +383,69 @@ bool lanesTake(const OscillatorLane* lanes, int32_t count, int32_t frames)
     return lanes && count > 1 && count <= kMaxOscillatorLanes && frames > 0;
 }
 
+// One voice at a time, in the one-voice loop; with rows, each voice's mix
+// and first oscillator are then copied into its column.
 void renderEachAlone(const OscillatorLane* lanes, int32_t count, const OscillatorTables& tables,
-                     int32_t frames)
+                     int32_t frames, const OscillatorLaneRows* rows)
 {
     if (!lanes)
         return;
-    for (int32_t l = 0; l < count; ++l)
+    for (int32_t l = 0; l < count; ++l) {
         renderOscillators(*lanes[l].state, *lanes[l].block, lanes[l].rows, tables, frames,
                           lanes[l].out);
+        if (!rows)
+            continue;
+        const float* work = lanes[l].out.work;
+        for (int32_t n = 0; n < frames; ++n) {
+            rows->mix[n * kLaneColumns + l] = work[2 * n];
+            rows->osc1[n * kLaneColumns + l] = work[2 * n + 1];
+        }
+    }
 }
 
 } // namespace
 
 void renderOscillatorLanes4(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames)
+                            const OscillatorTables& tables, int32_t frames,
+                            const OscillatorLaneRows* rows)
 {
     if (!lanesTake(lanes, count, frames) || count > Sse2::W)
-        return renderEachAlone(lanes, count, tables, frames);
-    oscillatorkernel::render<Sse2>(lanes, count, tables, frames);
+        return renderEachAlone(lanes, count, tables, frames, rows);
+    oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
 }
 
 void renderOscillatorLanes8Sse2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames)
+                                const OscillatorTables& tables, int32_t frames,
+                                const OscillatorLaneRows* rows)
 {
     if (!lanesTake(lanes, count, frames))
-        return renderEachAlone(lanes, count, tables, frames);
-    oscillatorkernel::render<Sse2Pair>(lanes, count, tables, frames);
+        return renderEachAlone(lanes, count, tables, frames, rows);
+    oscillatorkernel::render<Sse2Pair>(lanes, count, tables, frames, rows);
 }
 
 void renderOscillatorLanes(const OscillatorLane* lanes, int32_t count,
-                           const OscillatorTables& tables, int32_t frames)
+                           const OscillatorTables& tables, int32_t frames,
+                           const OscillatorLaneRows* rows)
 {
     if (!lanesTake(lanes, count, frames))
-        return renderEachAlone(lanes, count, tables, frames);
+        return renderEachAlone(lanes, count, tables, frames, rows);
     if (count <= Sse2::W) {
         if (wideLanesInUse())
-            renderOscillatorLanes4Avx2(lanes, count, tables, frames);
+            renderOscillatorLanes4Avx2(lanes, count, tables, frames, rows);
         else
-            oscillatorkernel::render<Sse2>(lanes, count, tables, frames);
+            oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
     } else if (wideLanesInUse()) {
-        renderOscillatorLanes8(lanes, count, tables, frames);
+        renderOscillatorLanes8(lanes, count, tables, frames, rows);
     } else {
         // Two groups of SSE2 lanes one after the other: the oscillators'
         // frame-to-frame chains are short, and one vector's values fit the
         // registers where two side by side would not.
-        oscillatorkernel::render<Sse2>(lanes, Sse2::W, tables, frames);
-        renderOscillatorLanes(lanes + Sse2::W, count - Sse2::W, tables, frames);
+        oscillatorkernel::render<Sse2>(lanes, Sse2::W, tables, frames, rows);
+        const OscillatorLaneRows upper =
+            rows ? OscillatorLaneRows{rows->mix + Sse2::W, rows->osc1 + Sse2::W}
+                 : OscillatorLaneRows{};
+        renderOscillatorLanes(lanes + Sse2::W, count - Sse2::W, tables, frames,
+                              rows ? &upper : nullptr);
     }
 }
 

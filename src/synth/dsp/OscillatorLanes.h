@@ -30,21 +30,37 @@ struct OscillatorLane {
     OscillatorOutput out;
 };
 
-// Renders `frames` frames of `count` voices (1 to kMaxOscillatorLanes) and advances their states, as renderOscillators would
-// for each. Allocates nothing. Audio thread (the owner of the states).
+// Rows that take the voices' mix and first oscillator in place of their
+// work buffers: frame n of the voice in lane l at [n x kMaxOscillatorLanes
+// + l].
+struct OscillatorLaneRows {
+    float* mix;
+    float* osc1;
+};
+
+// Renders `frames` frames of `count` voices (1 to kMaxOscillatorLanes) and
+// advances their states, as renderOscillators would for each. With `rows`,
+// the mix and first oscillator go there, and the work buffers of voices
+// rendered in lanes are not written (their signal buffers are, where set).
+// Allocates nothing. Audio thread (the owner of the states).
 void renderOscillatorLanes(const OscillatorLane* lanes, int32_t count,
-                           const OscillatorTables& tables, int32_t frames);
+                           const OscillatorTables& tables, int32_t frames,
+                           const OscillatorLaneRows* rows = nullptr);
 
 // The kernels by width, for tests and benchmarks: 4 SSE2 lanes (count up to
 // 4; the second one in the AVX2 encoding), 8 lanes as two SSE2 vectors, 8
 // AVX2 lanes (the AVX2 ones only where the processor has AVX2).
 void renderOscillatorLanes4(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames);
+                            const OscillatorTables& tables, int32_t frames,
+                            const OscillatorLaneRows* rows = nullptr);
 void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames);
+                                const OscillatorTables& tables, int32_t frames,
+                                const OscillatorLaneRows* rows = nullptr);
 void renderOscillatorLanes8Sse2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames);
+                                const OscillatorTables& tables, int32_t frames,
+                                const OscillatorLaneRows* rows = nullptr);
 void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames);
+                            const OscillatorTables& tables, int32_t frames,
+                            const OscillatorLaneRows* rows = nullptr);
 
 } // namespace synthdsp

@@ -13,19 +13,21 @@
 namespace synthdsp {
 
 void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames)
+                            const OscillatorTables& tables, int32_t frames,
+                            const OscillatorLaneRows* rows)
 {
     if (!lanes || count < 2 || count > Avx2::W || frames <= 0 || !processorHasAvx2())
-        return renderOscillatorLanes8Sse2(lanes, count, tables, frames);
-    oscillatorkernel::render<Avx2>(lanes, count, tables, frames);
+        return renderOscillatorLanes8Sse2(lanes, count, tables, frames, rows);
+    oscillatorkernel::render<Avx2>(lanes, count, tables, frames, rows);
 }
 
 void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames)
+                                const OscillatorTables& tables, int32_t frames,
+                                const OscillatorLaneRows* rows)
 {
     if (!lanes || count < 2 || count > Sse2::W || frames <= 0 || !processorHasAvx2())
-        return renderOscillatorLanes4(lanes, count, tables, frames);
-    oscillatorkernel::render<Sse2>(lanes, count, tables, frames);
+        return renderOscillatorLanes4(lanes, count, tables, frames, rows);
+    oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
 }
 
 } // namespace synthdsp

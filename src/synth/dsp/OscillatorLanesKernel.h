@@ -71,10 +71,10 @@ public:
     };
 
     LaneRun(OscillatorLaneState& s, const OscillatorLane* lanes, int32_t count,
-            const OscillatorTables& tables)
+            const OscillatorTables& tables, const OscillatorLaneRows* rows = nullptr)
         : s_(s)
     {
-        beginOscillatorLanes(s, lanes, count, tables);
+        beginOscillatorLanes(s, lanes, count, tables, rows);
         active_ = V::loadMask(s.active);
         osc1Gain_ = V::load(s.osc1Gain);
         osc2Gain_ = V::load(s.osc2Gain);
@@ -218,12 +218,16 @@ private:
     int32_t last_ = 0;
 };
 
+// The frames of a call: into the voices' buffers through the state's step
+// rows, or with `rows` the mix and first oscillator straight into those
+// (the voices' signals through the step rows when a voice wants them).
 template <class V>
 void render(const OscillatorLane* lanes, int32_t count, const OscillatorTables& tables,
-            int32_t frames)
+            int32_t frames, const OscillatorLaneRows* rows = nullptr)
 {
     OscillatorLaneState s;
-    LaneRun<V> run(s, lanes, count, tables);
+    LaneRun<V> run(s, lanes, count, tables, rows);
+    const bool signals = !rows || s.anySignals != 0;
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerControlStep) {
         const int32_t last =
             first + kFramesPerControlStep < frames ? first + kFramesPerControlStep : frames;
@@ -231,13 +235,21 @@ void render(const OscillatorLane* lanes, int32_t count, const OscillatorTables& 
         for (int32_t n = first; n < last; ++n) {
             const int32_t k = n - first;
             const typename LaneRun<V>::Frame f = run.frame(n);
-            V::store(s.outOsc1 + k * kLaneColumns, f.osc1);
-            V::store(s.outSub + k * kLaneColumns, f.sub);
-            V::store(s.outOsc2 + k * kLaneColumns, f.osc2);
-            V::store(s.outMix + k * kLaneColumns, f.mix);
+            if (rows) {
+                V::store(rows->mix + n * kLaneColumns, f.mix);
+                V::store(rows->osc1 + n * kLaneColumns, f.osc1);
+            } else {
+                V::store(s.outMix + k * kLaneColumns, f.mix);
+            }
+            if (signals) {
+                V::store(s.outOsc1 + k * kLaneColumns, f.osc1);
+                V::store(s.outSub + k * kLaneColumns, f.sub);
+                V::store(s.outOsc2 + k * kLaneColumns, f.osc2);
+            }
         }
         run.endStep();
-        storeOscillatorLaneOutput(s, first, last);
+        if (signals)
+            storeOscillatorLaneOutput(s, first, last);
     }
     run.finish(frames);
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -138,7 +139,10 @@ void expectSame(const Voice& v, int32_t block)
 // The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes.
 enum class Kernel { sse2, sse2Pair, avx2 };
 
-void runCase(uint32_t seed, int32_t count, Kernel kernel)
+// With `fromRows` the lanes read each voice's mix and first oscillator
+// from rows of the group (one column per voice), and the voices' work
+// buffers hold NaN until the kernel writes its output there.
+void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 {
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
@@ -169,6 +173,8 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel)
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
     std::vector<float> input(size_t(kFrames * kColumns), 0.0f);
     std::vector<float> control(size_t(synthdsp::kLaneControlFloats * kFrames * kColumns), 0.0f);
+    std::vector<float> mixRow(size_t(kFrames * kColumns), 0.0f);
+    std::vector<float> osc1Row(size_t(kFrames * kColumns), 0.0f);
     for (int32_t block = 0; block < 3; ++block) {
         std::vector<FilterLane> lanes;
         std::vector<synthdsp::FilterLaneSource> sources;
@@ -196,21 +202,32 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel)
             synthdsp::processFilterLPHP(v.one, v.block, rows, kFrames,
                                         {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
                                          v.pink.data(), &v.highpassOne});
+            const size_t column = lanes.size();
+            if (fromRows) {
+                for (int32_t n = 0; n < kFrames; ++n) {
+                    mixRow[size_t(n * kColumns) + column] = v.workLaned[2 * n];
+                    osc1Row[size_t(n * kColumns) + column] = v.workLaned[2 * n + 1];
+                }
+                std::fill(std::begin(v.workLaned), std::end(v.workLaned),
+                          std::numeric_limits<float>::quiet_NaN());
+            }
             const synthdsp::FilterBuffers buffers{v.workLaned,  v.osc1.data(), v.osc2.data(),
                                                   v.sub.data(), v.pink.data(), &v.highpassLaned};
             synthdsp::prepareFilterLane(v.laned, v.block, rows, kFrames, buffers,
-                                        control.data() + lanes.size(), perFrameSteps);
+                                        control.data() + column, perFrameSteps,
+                                        fromRows ? osc1Row.data() + column : nullptr);
             sources.push_back({&v.block, buffers});
             lanes.push_back({&v.laned, &v.block, v.workLaned});
         }
         // The inputs in the width of the kernel.
         for (int32_t i = 0; i < count; i += 4) {
+            const float* mix = fromRows ? mixRow.data() + i : nullptr;
             if (kernel == Kernel::avx2)
                 synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i), kFrames,
-                                             input.data() + i);
+                                             input.data() + i, mix);
             else
                 synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
-                                                 kFrames, input.data() + i);
+                                                 kFrames, input.data() + i, mix);
         }
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps};
         if (kernel == Kernel::avx2)
@@ -233,11 +250,13 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
             continue;
         for (uint32_t seed = 0; seed < 32; ++seed) {
             for (int32_t count : {1, 3, 4, 5, 8}) {
-                SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
-                                                << " voices " << count);
-                runCase(seed, count, kernel);
-                if (HasFatalFailure())
-                    return;
+                for (bool fromRows : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
+                                                    << " voices " << count << " rows " << fromRows);
+                    runCase(seed, count, kernel, fromRows);
+                    if (HasFatalFailure())
+                        return;
+                }
             }
         }
     }

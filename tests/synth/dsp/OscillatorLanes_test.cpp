@@ -35,12 +35,14 @@ OscillatorSettings randomSettings(std::mt19937& rng)
     auto uniform = [&rng](float lo, float hi) {
         return std::uniform_real_distribution<float>(lo, hi)(rng);
     };
-    auto chance = [&rng](int32_t in) { return std::uniform_int_distribution<int32_t>(0, in - 1)(rng) == 0; };
+    auto chance = [&rng](int32_t in) {
+        return std::uniform_int_distribution<int32_t>(0, in - 1)(rng) == 0;
+    };
     OscillatorSettings s;
-    s.shape1 = chance(2) ? float(std::uniform_int_distribution<int32_t>(1, 4)(rng))
-                         : uniform(1.0f, 4.0f);
-    s.shape2 = chance(2) ? float(std::uniform_int_distribution<int32_t>(1, 2)(rng))
-                         : uniform(1.0f, 2.0f);
+    s.shape1 =
+        chance(2) ? float(std::uniform_int_distribution<int32_t>(1, 4)(rng)) : uniform(1.0f, 4.0f);
+    s.shape2 =
+        chance(2) ? float(std::uniform_int_distribution<int32_t>(1, 2)(rng)) : uniform(1.0f, 2.0f);
     s.tune2 = uniform(0.0f, 24.0f);
     s.fineTune2 = uniform(-50.0f, 50.0f);
     s.tuneModDepth1 = chance(2) ? 0.0f : uniform(-24.0f, 24.0f);
@@ -127,7 +129,8 @@ int32_t firstDifference(const std::vector<float>& a, const std::vector<float>& b
     return count;
 }
 
-using Kernel = void (*)(const OscillatorLane*, int32_t, const synthdsp::OscillatorTables&, int32_t);
+using Kernel = void (*)(const OscillatorLane*, int32_t, const synthdsp::OscillatorTables&, int32_t,
+                        const synthdsp::OscillatorLaneRows*);
 
 struct Width {
     const char* name;
@@ -136,8 +139,10 @@ struct Width {
 };
 
 // Renders blocks of random voices through `kernel` and through the
-// one-voice loop, and compares.
-void compareWidth(const Width& width, uint32_t seed)
+// one-voice loop, and compares; with `intoRows`, the kernel leaves the mix
+// and first oscillator in rows, one column per voice, and the work buffers
+// of voices rendered in lanes as they were.
+void compareWidth(const Width& width, uint32_t seed, bool intoRows)
 {
     std::mt19937 rng(seed);
     const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
@@ -170,7 +175,12 @@ void compareWidth(const Width& width, uint32_t seed)
                 out.osc1 = out.osc2 = out.sub = nullptr;
             lanes.push_back({&v.laned, &v.block, v.oscillatorRows(), out});
         }
-        width.kernel(lanes.data(), count, tables, frames);
+        constexpr int32_t kColumns = synthdsp::kMaxOscillatorLanes;
+        std::vector<float> mixRow(size_t(kColumns * kMaxFrames), -7.0f);
+        std::vector<float> osc1Row(size_t(kColumns * kMaxFrames), -7.0f);
+        const synthdsp::OscillatorLaneRows rows{mixRow.data(), osc1Row.data()};
+        const std::vector<float> workBefore = rig.voices[0].work[1];
+        width.kernel(lanes.data(), count, tables, frames, intoRows ? &rows : nullptr);
         for (int32_t i = 0; i < count; ++i) {
             SCOPED_TRACE(i);
             Voice& v = rig.voices[size_t(i)];
@@ -179,8 +189,22 @@ void compareWidth(const Width& width, uint32_t seed)
                 ASSERT_EQ(firstDifference(v.sub[0], v.sub[1], frames), frames) << "sub";
                 ASSERT_EQ(firstDifference(v.osc2[0], v.osc2[1], frames), frames) << "osc2";
             }
-            ASSERT_EQ(firstDifference(v.work[0], v.work[1], 2 * frames), 2 * frames) << "work";
+            if (intoRows) {
+                std::vector<float> fromRows(size_t(2 * frames));
+                for (int32_t n = 0; n < frames; ++n) {
+                    fromRows[size_t(2 * n)] = mixRow[size_t(n * kColumns + i)];
+                    fromRows[size_t(2 * n + 1)] = osc1Row[size_t(n * kColumns + i)];
+                }
+                ASSERT_EQ(firstDifference(v.work[0], fromRows, 2 * frames), 2 * frames) << "rows";
+            } else {
+                ASSERT_EQ(firstDifference(v.work[0], v.work[1], 2 * frames), 2 * frames) << "work";
+            }
             ASSERT_EQ(0, std::memcmp(&v.alone, &v.laned, sizeof(OscillatorState)));
+        }
+        if (intoRows && count > 1) {
+            ASSERT_EQ(firstDifference(rig.voices[0].work[1], workBefore, 2 * kMaxFrames),
+                      2 * kMaxFrames)
+                << "a work buffer was written";
         }
     }
 }
@@ -191,6 +215,14 @@ std::vector<Width> widths()
         {"SSE2 x4", synthdsp::renderOscillatorLanes4, 4},
         {"SSE2 x8", synthdsp::renderOscillatorLanes8Sse2, 8},
         {"chosen", synthdsp::renderOscillatorLanes, 8},
+        {"chosen without AVX2",
+         [](const OscillatorLane* lanes, int32_t count, const synthdsp::OscillatorTables& tables,
+            int32_t frames, const synthdsp::OscillatorLaneRows* rows) {
+             synthdsp::setWideLanesAllowed(false);
+             synthdsp::renderOscillatorLanes(lanes, count, tables, frames, rows);
+             synthdsp::setWideLanesAllowed(true);
+         },
+         8},
     };
     if (synthdsp::processorHasAvx2()) {
         list.push_back({"AVX2 x8", synthdsp::renderOscillatorLanes8, 8});
@@ -202,12 +234,14 @@ std::vector<Width> widths()
 TEST(OscillatorLanes, EveryWidthRendersBitForBitAsTheOneVoiceLoop)
 {
     for (const Width& width : widths()) {
-        SCOPED_TRACE(width.name);
-        for (uint32_t seed = 1; seed <= 40; ++seed) {
-            SCOPED_TRACE(seed);
-            compareWidth(width, seed);
-            if (testing::Test::HasFatalFailure())
-                return;
+        for (bool intoRows : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width.name << (intoRows ? " into rows" : ""));
+            for (uint32_t seed = 1; seed <= 40; ++seed) {
+                SCOPED_TRACE(seed);
+                compareWidth(width, seed, intoRows);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
         }
     }
 }
@@ -228,7 +262,10 @@ TEST(OscillatorLanes, CallsTheLanesDoNotTakeRenderEachVoiceAlone)
             synthdsp::renderOscillators(v.alone, v.block, v.oscillatorRows(), tables, frames,
                                         v.output(0));
             // The one-voice loop leaves out the signals nothing reads.
-            lanes.push_back({&v.laned, &v.block, v.oscillatorRows(), {v.work[1].data(), nullptr, nullptr, nullptr}});
+            lanes.push_back({&v.laned,
+                             &v.block,
+                             v.oscillatorRows(),
+                             {v.work[1].data(), nullptr, nullptr, nullptr}});
         }
         synthdsp::renderOscillatorLanes(lanes.data(), count, tables, frames);
         for (Voice& v : rig.voices) {
