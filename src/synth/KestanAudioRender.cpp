@@ -458,15 +458,20 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         }
     }
     g.laneColumnsWritten = size;
-    synthdsp::processFilterLanes(lanes, size, frames, {g.laneInput, g.laneControl, perFrameSteps});
+    synthdsp::processFilterLanes(lanes, size, frames,
+                                 {g.laneInput, g.laneControl, perFrameSteps, g.laneOutput});
 }
 
 // A lane group back to the host rate: four or three voices at a time in
 // AVX2 lanes where the processor has them, else two at a time (in the AVX2
-// encoding where the processor has it), a voice left over alone (a filtered voice's channels are
-// equal, so the right one is the left one).
-void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
+// encoding where the processor has it), a voice left over alone (a filtered
+// voice's channels are equal, so the right one is the left one). The
+// filtered frames are in the voices' work buffers, or with `rows` in the
+// group's output row (one column per voice).
+void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
+                   const float* rows = nullptr)
 {
+    constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
     const bool wide = synthdsp::wideLanesInUse();
     for (int32_t m = 0; m < size;) {
         KestanVoiceRecord& first = *g.waiting[members[m]];
@@ -486,16 +491,34 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size)
                 a[k] = &v.decimatorA;
                 b[k] = &v.decimatorB;
             }
-            enginedsp::decimateHalfBandQuad(out, work, taken, hostSamples, a, b);
+            if (rows)
+                enginedsp::decimateHalfBandQuadRows(out, rows + m, kColumns, taken, hostSamples, a,
+                                                    b);
+            else
+                enginedsp::decimateHalfBandQuad(out, work, taken, hostSamples, a, b);
         } else if (left >= 2) {
             taken = 2;
             KestanVoiceRecord& second = *g.waiting[members[m + 1]];
-            (wide ? enginedsp::decimateHalfBandPairAvx2 : enginedsp::decimateHalfBandPair)(
-                first.job.output, second.job.output, g.lanes[m].work, g.lanes[m + 1].work, g.work,
-                hostSamples, first.decimatorA, first.decimatorB, second.decimatorA,
-                second.decimatorB);
+            if (rows)
+                (wide ? enginedsp::decimateHalfBandPairRowsAvx2
+                      : enginedsp::decimateHalfBandPairRows)(
+                    first.job.output, second.job.output, rows + m, kColumns, g.work, hostSamples,
+                    first.decimatorA, first.decimatorB, second.decimatorA, second.decimatorB);
+            else
+                (wide ? enginedsp::decimateHalfBandPairAvx2 : enginedsp::decimateHalfBandPair)(
+                    first.job.output, second.job.output, g.lanes[m].work, g.lanes[m + 1].work,
+                    g.work, hostSamples, first.decimatorA, first.decimatorB, second.decimatorA,
+                    second.decimatorB);
         } else {
-            renderFromFilter(first, g.lanes[m].work, first.job.length, first.job.output,
+            float* work = g.lanes[m].work;
+            if (rows) {
+                // The voice's column as its work buffer (both channels).
+                work = g.work;
+                const int32_t frames = k_kestanOversampling * hostSamples;
+                for (int32_t f = 0; f < frames; ++f)
+                    work[2 * f] = work[2 * f + 1] = rows[f * kColumns + m];
+            }
+            renderFromFilter(first, work, first.job.length, first.job.output,
                              first.job.outputRight);
             ++m;
             continue;
@@ -716,7 +739,7 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
             filterGroup(g, members, size, filters, fused ? &sources : nullptr);
         else
             filterInLanes(g, members, size, filters);
-        decimateGroup(g, members, size);
+        decimateGroup(g, members, size, group ? nullptr : g.laneOutput);
         for (int32_t m = 0; m < size; ++m)
             done[members[m]] = true;
     }

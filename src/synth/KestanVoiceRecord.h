@@ -107,6 +107,8 @@ struct alignas(16) KestanGlobalRecord {
     // lane, as its oscillators leave them.
     alignas(16) float laneMix[k_kestanMaxFrames * synthdsp::kMaxFilterLanes];
     alignas(16) float laneOsc1[k_kestanMaxFrames * synthdsp::kMaxFilterLanes];
+    // And the output of its filter stage.
+    alignas(16) float laneOutput[k_kestanMaxFrames * synthdsp::kMaxFilterLanes];
     // The lane group's prepared filter rows, one column per lane (the
     // engine block aligns to 16 bytes; the lanes load unaligned), and how
     // many columns hold values of earlier groups (the columns from there on

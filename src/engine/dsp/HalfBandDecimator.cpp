@@ -34,4 +34,13 @@ void decimateHalfBandPair(float* out0, float* out1, const float* work0, const fl
                                  stateB1);
 }
 
+void decimateHalfBandPairRows(float* out0, float* out1, const float* rows, int32_t stride,
+                              float* scratch, int32_t n, HalfBandState& stateA0,
+                              HalfBandState& stateB0, HalfBandState& stateA1,
+                              HalfBandState& stateB1)
+{
+    halfbandkernel::decimatePairRows(out0, out1, rows, stride, scratch, n, stateA0, stateB0,
+                                     stateA1, stateB1);
+}
+
 } // namespace enginedsp

@@ -55,6 +55,19 @@ void decimateHalfBandPair(float* out0, float* out1, const float* work0, const fl
                           float* scratch, int32_t n, HalfBandState& stateA0, HalfBandState& stateB0,
                           HalfBandState& stateA1, HalfBandState& stateB1);
 
+// decimateHalfBandPair reading the two voices' frames from rows of voices
+// side by side (the filter stage's output of a lane group): frame f of the
+// first voice at rows[f x stride], of the second at the float after it
+// (stride at least 2). The rows are only read.
+void decimateHalfBandPairRows(float* out0, float* out1, const float* rows, int32_t stride,
+                              float* scratch, int32_t n, HalfBandState& stateA0,
+                              HalfBandState& stateB0, HalfBandState& stateA1,
+                              HalfBandState& stateB1);
+void decimateHalfBandPairRowsAvx2(float* out0, float* out1, const float* rows, int32_t stride,
+                                  float* scratch, int32_t n, HalfBandState& stateA0,
+                                  HalfBandState& stateB0, HalfBandState& stateA1,
+                                  HalfBandState& stateB1);
+
 // decimateHalfBand and decimateHalfBandPair in the AVX2 encoding (the same
 // operations, the same samples and states bit for bit): only where the
 // processor has AVX2.
@@ -76,5 +89,11 @@ void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, cons
 constexpr int32_t kMaxQuadVoices = 4;
 void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t count, int32_t n,
                           HalfBandState* const* stateA, HalfBandState* const* stateB);
+// The same from rows of voices side by side: frame f of voice k at rows[f x
+// stride + k] (stride at least 4; with three voices the fourth column is
+// read and its results dropped). The rows are only read.
+void decimateHalfBandQuadRows(float* const* out, const float* rows, int32_t stride, int32_t count,
+                              int32_t n, HalfBandState* const* stateA,
+                              HalfBandState* const* stateB);
 
 } // namespace enginedsp

@@ -118,16 +118,35 @@ __m256 halves(const float* low, const float* high)
     return _mm256_set_m128(_mm_load_ps(high), _mm_load_ps(low));
 }
 
-} // namespace
+// Four voices' frames for the quad: frame pair by frame pair from each
+// voice's work buffer (two equal channels per frame), or from rows of
+// voices side by side.
+struct QuadFrames {
+    const float* in[kMaxQuadVoices];
+    const float* rows;
+    int32_t stride;
 
-void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t count, int32_t n,
-                          HalfBandState* const* stateA, HalfBandState* const* stateB)
+    // decimateHalfBandPair's vector of voices 0 and 1 in the lower half, of
+    // voices 2 and 3 in the upper, for frames 2i and 2i + 1.
+    __m256 pair(int32_t i) const
+    {
+        if (rows) {
+            const float* frame = rows + size_t(2 * i) * size_t(stride);
+            const __m128 a = _mm_loadu_ps(frame);
+            const __m128 b = _mm_loadu_ps(frame + stride);
+            return _mm256_set_m128(_mm_movehl_ps(b, a), _mm_movelh_ps(a, b));
+        }
+        const size_t at = size_t(kLanes) * size_t(i);
+        const __m256 first = halves(in[0] + at, in[2] + at);
+        const __m256 second = halves(in[1] + at, in[3] + at);
+        const __m256 lefts = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+        return _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0));
+    }
+};
+
+void decimateQuad(float* const* out, const QuadFrames& frames, int32_t count, int32_t n,
+                  HalfBandState* const* stateA, HalfBandState* const* stateB)
 {
-    if (!out || !work || !stateA || !stateB || count < 3 || count > kMaxQuadVoices || n <= 0)
-        return;
-    // The missing fourth voice repeats voice 0.
-    const float* const in[kMaxQuadVoices] = {work[0], work[1], work[2],
-                                             count == kMaxQuadVoices ? work[3] : work[0]};
     HalfBandState* const a[kMaxQuadVoices] = {stateA[0], stateA[1], stateA[2],
                                               count == kMaxQuadVoices ? stateA[3] : stateA[0]};
     HalfBandState* const b[kMaxQuadVoices] = {stateB[0], stateB[1], stateB[2],
@@ -145,14 +164,8 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
         // The first channel of each voice, frame pair by frame pair:
         // decimateHalfBandPair's vector of voices 0 and 1 in the lower half,
         // of voices 2 and 3 in the upper.
-        for (int32_t i = 0; i < 2 * m; ++i) {
-            const size_t at = size_t(kLanes) * size_t(2 * done + i);
-            const __m256 first = halves(in[0] + at, in[2] + at);
-            const __m256 second = halves(in[1] + at, in[3] + at);
-            const __m256 lefts = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
-            _mm256_storeu_ps(scratch + kLanesPerVector * i,
-                             _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0)));
-        }
+        for (int32_t i = 0; i < 2 * m; ++i)
+            _mm256_storeu_ps(scratch + kLanesPerVector * i, frames.pair(2 * done + i));
         // Four times to twice the rate, two such frames packed per vector,
         // twice to once.
         runCascade(scratch, 2 * m, joinedB);
@@ -184,10 +197,41 @@ void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t c
     splitStates(joinedB, b, count);
 }
 
+} // namespace
+
+void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t count, int32_t n,
+                          HalfBandState* const* stateA, HalfBandState* const* stateB)
+{
+    if (!out || !work || !stateA || !stateB || count < 3 || count > kMaxQuadVoices || n <= 0)
+        return;
+    // The missing fourth voice repeats voice 0.
+    const QuadFrames frames{
+        {work[0], work[1], work[2], count == kMaxQuadVoices ? work[3] : work[0]}, nullptr, 0};
+    decimateQuad(out, frames, count, n, stateA, stateB);
+}
+
+void decimateHalfBandQuadRows(float* const* out, const float* rows, int32_t stride, int32_t count,
+                              int32_t n, HalfBandState* const* stateA, HalfBandState* const* stateB)
+{
+    if (!out || !rows || stride < kMaxQuadVoices || !stateA || !stateB || count < 3 ||
+        count > kMaxQuadVoices || n <= 0)
+        return;
+    decimateQuad(out, QuadFrames{{}, rows, stride}, count, n, stateA, stateB);
+}
+
 void decimateHalfBandAvx2(float* left, float* right, float* work, int32_t n, HalfBandState& stateA,
                           HalfBandState& stateB)
 {
     halfbandkernel::decimate(left, right, work, n, stateA, stateB);
+}
+
+void decimateHalfBandPairRowsAvx2(float* out0, float* out1, const float* rows, int32_t stride,
+                                  float* scratch, int32_t n, HalfBandState& stateA0,
+                                  HalfBandState& stateB0, HalfBandState& stateA1,
+                                  HalfBandState& stateB1)
+{
+    halfbandkernel::decimatePairRows(out0, out1, rows, stride, scratch, n, stateA0, stateB0,
+                                     stateA1, stateB1);
 }
 
 void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, const float* work1,

@@ -131,6 +131,23 @@ void splitStates(const HalfBandState& joined, HalfBandState& first, HalfBandStat
     }
 }
 
+// Two voices' first channels packed frame pair by frame pair in `scratch`
+// (decimatePair's layout) down to the output rate, each voice's states
+// moving on as its own decimation would move them.
+inline void decimateJoined(float* out0, float* out1, float* scratch, int32_t n,
+                           HalfBandState& stateA0, HalfBandState& stateB0, HalfBandState& stateA1,
+                           HalfBandState& stateB1)
+{
+    HalfBandState joinedA;
+    HalfBandState joinedB;
+    joinStates(joinedA, stateA0, stateA1);
+    joinStates(joinedB, stateB0, stateB1);
+    // Lane 0 of the output is the first voice, lane 1 the second.
+    decimate(out0, out1, scratch, n, joinedA, joinedB);
+    splitStates(joinedA, stateA0, stateA1);
+    splitStates(joinedB, stateB0, stateB1);
+}
+
 inline void decimatePair(float* out0, float* out1, const float* work0, const float* work1,
                          float* scratch, int32_t n, HalfBandState& stateA0, HalfBandState& stateB0,
                          HalfBandState& stateA1, HalfBandState& stateB1)
@@ -146,14 +163,24 @@ inline void decimatePair(float* out0, float* out1, const float* work0, const flo
         const __m128 lefts = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); // l l' m m'
         _mm_store_ps(scratch + kLanes * i, _mm_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0)));
     }
-    HalfBandState joinedA;
-    HalfBandState joinedB;
-    joinStates(joinedA, stateA0, stateA1);
-    joinStates(joinedB, stateB0, stateB1);
-    // Lane 0 of the output is the first voice, lane 1 the second.
-    decimate(out0, out1, scratch, n, joinedA, joinedB);
-    splitStates(joinedA, stateA0, stateA1);
-    splitStates(joinedB, stateB0, stateB1);
+    decimateJoined(out0, out1, scratch, n, stateA0, stateB0, stateA1, stateB1);
+}
+
+// The same from rows of voices side by side: frame f of the two voices at
+// rows[f x stride] and the float after it.
+inline void decimatePairRows(float* out0, float* out1, const float* rows, int32_t stride,
+                             float* scratch, int32_t n, HalfBandState& stateA0,
+                             HalfBandState& stateB0, HalfBandState& stateA1, HalfBandState& stateB1)
+{
+    if (n <= 0)
+        return;
+    for (int32_t i = 0; i < 2 * n; ++i) {
+        const float* frame = rows + static_cast<size_t>(2 * i) * static_cast<size_t>(stride);
+        const __m128 pair = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(frame));
+        _mm_store_ps(scratch + kLanes * i,
+                     _mm_loadh_pi(pair, reinterpret_cast<const __m64*>(frame + stride)));
+    }
+    decimateJoined(out0, out1, scratch, n, stateA0, stateB0, stateA1, stateB1);
 }
 
 } // namespace halfbandkernel

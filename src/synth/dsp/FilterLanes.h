@@ -52,6 +52,10 @@ struct FilterLaneRows {
     const float* input;
     const float* control;
     const uint8_t* perFrameSteps;
+    // When set, the voices' output goes to this row (frame n of lane l at
+    // output[n x kMaxFilterLanes + l]; lanes without a voice receive finite
+    // values) instead of their work buffers.
+    float* output = nullptr;
 };
 
 // Marks (sets to 1) the steps in which the voice's controls change frame by
@@ -102,8 +106,8 @@ void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int3
 
 // Runs `count` voices (1 to kMaxFilterLanes, all with the same lane key, the
 // voice of lane l in column l of the rows) over `frames` frames: their work
-// buffers receive the output in both floats of every frame, their states
-// move on. More than 4 voices run in 8 lanes (one AVX2 vector where the
+// buffers (or the output row) receive the output in both floats of every
+// frame, their states move on. More than 4 voices run in 8 lanes (one AVX2 vector where the
 // processor has it, else two SSE2 vectors side by side), up to 4 in 4 SSE2
 // lanes. Allocates nothing. Audio thread.
 void processFilterLanes(const FilterLane* lanes, int32_t count, int32_t frames,

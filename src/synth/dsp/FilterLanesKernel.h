@@ -127,6 +127,7 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         work[l] = lane[l]->work;
     // The prepared rows hold one column per lane.
     const float* control = rows.control + firstColumn;
+    float* const outputRow = rows.output ? rows.output + firstColumn : nullptr;
     const float* input = rows.input + firstColumn;
     const auto column = [](const float* values, int32_t row) {
         return V::load(values + static_cast<size_t>(row) * kMaxFilterLanes);
@@ -202,10 +203,14 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         }
 
         const T y = V::mul(outputs[2], outputGain);
-        V::store(out, y);
-        for (int32_t l = 0; l < count; ++l) {
-            work[l][2 * n] = out[l];
-            work[l][2 * n + 1] = out[l];
+        if (outputRow) {
+            V::store(outputRow + static_cast<size_t>(n) * kMaxFilterLanes, y);
+        } else {
+            V::store(out, y);
+            for (int32_t l = 0; l < count; ++l) {
+                work[l][2 * n] = out[l];
+                work[l][2 * n + 1] = out[l];
+            }
         }
         feedback = y;
     }

@@ -468,6 +468,77 @@ TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
     }
 }
 
+// Two, three or four voices read from rows of voices side by side (the
+// filter stage's output of a lane group, one column per voice) give each
+// voice's samples and states of its own decimation, bit for bit; columns
+// beyond the voices are read and have no effect.
+TEST(HalfBandDecimator, VoicesReadFromRowsAreEachVoiceAlone)
+{
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    uint32_t seed = 9;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
+    };
+    using PairRows = void (*)(float*, float*, const float*, int32_t, float*, int32_t,
+                              HalfBandState&, HalfBandState&, HalfBandState&, HalfBandState&);
+    struct Case {
+        const char* name;
+        int32_t voices;
+        PairRows pair; // null: the quad
+    };
+    std::vector<Case> cases = {{"pair", 2, enginedsp::decimateHalfBandPairRows}};
+    if (avx2) {
+        cases.push_back({"pair, AVX2 encoding", 2, enginedsp::decimateHalfBandPairRowsAvx2});
+        cases.push_back({"three", 3, nullptr});
+        cases.push_back({"four", 4, nullptr});
+    }
+    constexpr int32_t kStride = 6;
+    constexpr int32_t kMaxN = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalfBandState alone[4][2] = {};
+        HalfBandState joined[4][2] = {};
+        for (int32_t n : {150, 3, 18, 64, 65}) {
+            SCOPED_TRACE(n);
+            const int32_t frames = 4 * n;
+            std::vector<float> rows(size_t(kStride * 4 * kMaxN));
+            for (float& x : rows)
+                x = noise();
+            alignas(16) float copy[8 * kMaxN];
+            alignas(16) float scratch[8 * kMaxN];
+            std::vector<float> expected[4], out[4];
+            std::vector<float> right(static_cast<size_t>(n));
+            float* outputs[4];
+            HalfBandState* a[4];
+            HalfBandState* b[4];
+            for (int32_t v = 0; v < c.voices; ++v) {
+                for (int32_t f = 0; f < frames; ++f)
+                    copy[2 * f] = copy[2 * f + 1] = rows[size_t(f * kStride + v)];
+                expected[v].assign(size_t(n), 0.0f);
+                out[v].assign(size_t(n), 0.0f);
+                decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0],
+                                 alone[v][1]);
+                outputs[v] = out[v].data();
+                a[v] = &joined[v][0];
+                b[v] = &joined[v][1];
+            }
+            if (c.pair)
+                c.pair(outputs[0], outputs[1], rows.data(), kStride, scratch, n, joined[0][0],
+                       joined[0][1], joined[1][0], joined[1][1]);
+            else
+                enginedsp::decimateHalfBandQuadRows(outputs, rows.data(), kStride, c.voices, n, a,
+                                                    b);
+            for (int32_t v = 0; v < c.voices; ++v) {
+                EXPECT_EQ(out[v], expected[v]) << "voice " << v;
+                EXPECT_EQ(0, std::memcmp(&joined[v][0], &alone[v][0], sizeof(HalfBandState)));
+                EXPECT_EQ(0, std::memcmp(&joined[v][1], &alone[v][1], sizeof(HalfBandState)));
+            }
+        }
+    }
+}
+
 TEST(HalfBandDecimator, DecimationAllocatesNothing)
 {
     DecimatorChain chain;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -140,8 +141,8 @@ void expectSame(const Voice& v, int32_t block)
 enum class Kernel { sse2, sse2Pair, avx2 };
 
 // With `fromRows` the lanes read each voice's mix and first oscillator
-// from rows of the group (one column per voice), and the voices' work
-// buffers hold NaN until the kernel writes its output there.
+// from rows of the group (one column per voice) and write their output to
+// a row of the group, and the voices' work buffers hold NaN throughout.
 void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 {
     std::mt19937 rng(seed);
@@ -229,7 +230,9 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
                 synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
                                                  kFrames, input.data() + i, mix);
         }
-        const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps};
+        std::vector<float> outputRow(size_t(kFrames * kColumns), 0.0f);
+        const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps,
+                                            fromRows ? outputRow.data() : nullptr};
         if (kernel == Kernel::avx2)
             synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
         else if (kernel == Kernel::sse2Pair)
@@ -238,6 +241,17 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
             for (int32_t i = 0; i < count; i += 4)
                 synthdsp::processFilterLanes4(lanes.data() + i, std::min(4, count - i), kFrames,
                                               rows, i);
+        if (fromRows) {
+            for (size_t column = 0; column < voices.size(); ++column) {
+                Voice& v = voices[column];
+                ASSERT_TRUE(std::all_of(std::begin(v.workLaned), std::end(v.workLaned),
+                                        [](float x) { return std::isnan(x); }))
+                    << "a work buffer was written";
+                for (int32_t n = 0; n < kFrames; ++n)
+                    v.workLaned[2 * n] = v.workLaned[2 * n + 1] =
+                        outputRow[size_t(n * kColumns) + column];
+            }
+        }
         for (const Voice& v : voices)
             expectSame(v, block);
     }
