@@ -224,9 +224,12 @@ void AM_AudioMan::prepareMainRecord()
 
 void AM_AudioMan::clearExtraBusRows()
 {
+    // The rows lie one after the other: one clear for all of them (row by
+    // row, each short clear became a slow string store).
     const uint32_t rows = std::min(context_->channelCapacity, context_->busRowCount);
-    for (uint32_t row = kStereoChannels; row < rows; ++row)
-        std::memset(context_->busBuffer + row * k_rowSamples, 0, k_rowSamples * sizeof(float));
+    if (rows > kStereoChannels)
+        std::memset(context_->busBuffer + kStereoChannels * k_rowSamples, 0,
+                    size_t{rows - kStereoChannels} * k_rowSamples * sizeof(float));
 }
 
 void AM_AudioMan::runMainCircuit(int32_t frames)

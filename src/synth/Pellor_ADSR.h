@@ -102,11 +102,23 @@ public:
     static void process(int32_t* start, int32_t* length, AM_ChildRecord* record,
                         AM_ProcessContext* context);
 
+    // Whether the routine skips the steps of a level at rest, one that a
+    // step leaves as it is (on by default; the output is the same either
+    // way). Process-wide; tests switch it off to compare with stepping every
+    // value. Any thread.
+    static void setRestSkipping(bool on);
+    static bool restSkipping();
+
     // --- State, for the routine and tests. Null before memory exists.
     Pellor_ADSRGlobal* getGlobal() const;
     // The record of one voice copy, or null outside the copies.
     Pellor_ADSRVoice* getVoice(uint32_t voice) const;
     bool isVca() const { return vca_ != 0; }
+    // The one-pole coefficient per control step of a segment time at a
+    // sample rate (0 for a time of 0), kept per stage so that voices and
+    // blocks with the same time take it without the exponential. Audio
+    // thread.
+    double coefficientOf(int32_t stage, double time, float sampleRate) const;
     AM_AudioObject* getTriggerModule() const { return triggerModule_; }
     uint32_t getTriggerCount() const { return triggerCount_; }
 
@@ -124,4 +136,13 @@ private:
     char triggers_[kMaxTriggers][kTriggerNameBytes] = {};
     // The table with this envelope's trigger list.
     AM_ParamInfo table_[kParameters];
+    // The last coefficient of each stage with its time and rate (a zero
+    // time and rate give 0, as the first entries say).
+    static constexpr int32_t kCoefficientStages = 4;
+    struct Coefficient {
+        double time = 0.0;
+        float sampleRate = 0.0f;
+        double value = 0.0;
+    };
+    mutable Coefficient coefficients_[kCoefficientStages];
 };

@@ -9,10 +9,14 @@
 #include "foundation/AM_STD.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+std::atomic<bool> g_restSkipping{true};
 
 constexpr float kPercent = 0.01f;
 constexpr float kLevelFull = 100.0f;
@@ -146,6 +150,44 @@ void advance(const Pellor_ADSRGlobal& g, Pellor_ADSRVoice& v, bool vca, int32_t 
     }
 }
 
+// One step of a segment's approach: the level moves toward the target by
+// the coefficient, in double precision, and stays within 0 and (when capped)
+// 100.
+[[gnu::always_inline]] inline float approach(float level, float target, double c, bool capped)
+{
+    level = static_cast<float>((level - target) * c + target);
+    if (level > kLevelFull && capped)
+        level = kLevelFull;
+    else if (level < 0.0f)
+        level = 0.0f;
+    return level;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// The step of one unit: its target, coefficient and cap. A level that one
+// step leaves as it is (bit for bit) stays so for every further step of the
+// same kind, which a held note's sustain reaches and keeps for as long as it
+// is held; such steps need not be taken.
+struct StepKind {
+    float target = 0.0f;
+    double c = 0.0;
+    bool capped = false;
+
+    bool operator==(const StepKind& o) const
+    {
+        return sameBits(target, o.target) && sameBits(c, o.c) && capped == o.capped;
+    }
+};
+
 // One voice over units [firstUnit, endUnit), written into out (a row of 16
 // values). Returns whether the row stays active: false only when the call
 // finds the envelope ended already.
@@ -167,6 +209,10 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
     // stays for a whole segment, and its exponential need not be taken again.
     double lastTime = std::numeric_limits<double>::quiet_NaN();
     double c = 0.0;
+    // The step kind whose fixed point the level has reached, if any.
+    const bool skipping = Pellor_ADSR::restSkipping();
+    bool resting = false;
+    StepKind rest;
     for (int32_t unit = firstUnit; unit < endUnit; ++unit) {
         if (v.stage != lookedUp) {
             segment = lookUp(g, v.stage);
@@ -178,29 +224,35 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
         if (g.snappy != 0)
             t *= kSnappyFactor * AM_PowerOfTwo::cubic(kSnappyOctaves * v.output);
         if (!(t == lastTime)) {
-            c = coefficient(t, ctx->sampleRate);
+            c = self.coefficientOf(lookedUp, t, ctx->sampleRate);
             lastTime = t;
         }
         const float l = levelFromOwn ? v.output : AM_controlRowValue(ctx, g.levelSource, step);
         const float gain = ((velocityGain - levelShare) + levelShare * l) * kPercent;
-        // The level and output in locals: the stores to the row would
-        // otherwise make the compiler reload them every value.
+        const StepKind kind{segment.target, c, v.stage != k_adsrDecay && v.stage != k_adsrRelease};
+        // The level in a local: the stores to the row would otherwise make
+        // the compiler reload it every value.
         float level = v.level;
-        float output = v.output;
-        const bool capped = v.stage != k_adsrDecay && v.stage != k_adsrRelease;
-        for (int32_t k = 0; k < k_stepsPerUnit; ++k) {
-            level = static_cast<float>((level - segment.target) * c + segment.target);
-            if (level > kLevelFull && capped)
-                level = kLevelFull;
-            else if (level < 0.0f)
-                level = 0.0f;
-            output = gain * level;
-            out[step + k] = output;
+        int32_t k = 0;
+        if (!(resting && kind == rest)) {
+            resting = false;
+            while (k < k_stepsPerUnit) {
+                const float before = level;
+                level = approach(level, kind.target, kind.c, kind.capped);
+                out[step + k++] = gain * level;
+                if (skipping && sameBits(level, before)) {
+                    resting = true;
+                    rest = kind;
+                    break;
+                }
+            }
         }
+        const float output = gain * level;
+        for (; k < k_stepsPerUnit; ++k)
+            out[step + k] = output;
         v.level = level;
         v.output = output;
-        const bool atUpper =
-            v.level >= segment.upper && v.stage != k_adsrDecay && v.stage != k_adsrRelease;
+        const bool atUpper = v.level >= segment.upper && kind.capped;
         if (v.level <= segment.lower || atUpper) {
             segment.lower = 0.0f;
             segment.upper = kLevelFull;
@@ -220,6 +272,27 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
 }
 
 } // namespace
+
+void Pellor_ADSR::setRestSkipping(bool on)
+{
+    g_restSkipping.store(on, std::memory_order_relaxed);
+}
+
+bool Pellor_ADSR::restSkipping()
+{
+    return g_restSkipping.load(std::memory_order_relaxed);
+}
+
+double Pellor_ADSR::coefficientOf(int32_t stage, double time, float sampleRate) const
+{
+    Coefficient& kept = coefficients_[std::clamp(stage, 0, kCoefficientStages - 1)];
+    if (!sameBits(kept.time, time) || !sameBits(kept.sampleRate, sampleRate)) {
+        kept.time = time;
+        kept.sampleRate = sampleRate;
+        kept.value = coefficient(time, sampleRate);
+    }
+    return kept.value;
+}
 
 void Pellor_ADSR::process(int32_t* startP, int32_t* lengthP, AM_ChildRecord* record,
                           AM_ProcessContext* ctx)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -44,6 +45,7 @@ double onePercentTime(double p)
 struct EnvOptions {
     bool vca = true;
     bool withLfo = false;
+    bool lfoFirst = false; // the LFO before the envelope, so that it can be a source
     bool withMixer = false;
     RigSetup setup = {};
 };
@@ -66,13 +68,16 @@ struct EnvRig {
                     env->setTriggerList(kVcaTriggers, 4);
                 else
                     env->setTriggerList(kOtherTriggers, 6);
-                r.vcc->addChild(env);
                 if (o.withLfo) {
                     lfo = new AM_Lfo(&r, "LFO1: LFO1", true);
                     lfo->clearModuleFlags(k_classSwitchable);
                     lfo->setMode(1);
-                    r.vcc->addChild(lfo);
                 }
+                if (lfo && o.lfoFirst)
+                    r.vcc->addChild(lfo);
+                r.vcc->addChild(env);
+                if (lfo && !o.lfoFirst)
+                    r.vcc->addChild(lfo);
                 rec = new RowRecorder(&r, "REC: Recorder", &r.clock);
                 rec->watch(env);
                 r.vcc->addChild(rec);
@@ -639,6 +644,83 @@ TEST(Pellor_ADSR, SingleModeReleasesWhenEveryKeyIsUpAndRestartsAfterSilence)
     r.rig->run();
     EXPECT_EQ(r.voice(0).stage, k_adsrSustain);
     EXPECT_NEAR(r.rec->series(r.voiceOf(72)).values.back(), 0.7f, 1e-6f);
+}
+
+// A level at rest (one that a step leaves as it is) skips its steps; the
+// values must be those of stepping every value, also when the rate, the
+// level gain or the stage changes under a resting level.
+TEST(Pellor_ADSR, SkippingTheStepsOfALevelAtRestChangesNoValue)
+{
+    // The LFO runs a square wave, or a saw for kSaw.
+    enum Source { kNone, kLfo, kSaw, kOwn };
+    struct Case {
+        const char* name;
+        float decay, sustain, fallRise, rateMod, levelMod;
+        Source rateSource, levelSource;
+        bool snappy;
+        float trigger; // "Gate", "Loop"
+        float attract;
+    };
+    const Case cases[] = {
+        {"sustain", 20, 60, 0, 0, 0, kNone, kNone, false, 0, 0},
+        {"full sustain", 20, 100, 0, 0, 0, kNone, kNone, false, 0, 0},
+        {"rate from a square LFO", 20, 50, 0, 60, 0, kLfo, kNone, false, 0, 0},
+        {"slow and fast by the LFO", 2, 50, 0, 100, 0, kLfo, kNone, false, 0, 0},
+        {"rate from a saw LFO", 10, 50, 0, 40, 0, kSaw, kNone, false, 0, 0},
+        {"level from the LFO", 20, 50, 0, 0, 50, kNone, kLfo, false, 0, 0},
+        {"own row, snappy", 20, 40, 0, 30, -40, kOwn, kOwn, true, 0, 0},
+        {"fall-rise", 20, 40, 30, 0, 0, kNone, kNone, false, 0, 0},
+        {"attract", 20, 40, 0, 0, 0, kNone, kNone, false, 0, 30},
+        {"loop", 10, 50, 0, 0, 0, kNone, kNone, false, 1, 0},
+    };
+    auto render = [](const Case& c, bool skipping) {
+        Pellor_ADSR::setRestSkipping(skipping);
+        EnvRig::Options o;
+        o.withLfo = true;
+        o.lfoFirst = true;
+        EnvRig r(o);
+        const bool saw = c.rateSource == kSaw;
+        r.rig->set(r.lfo, AM_Lfo::k_pWave, saw ? AM_Lfo::k_waveSawUp : AM_Lfo::k_waveSquareHighLow);
+        r.rig->set(r.lfo, AM_Lfo::k_pSync, -2); // 1 Hz
+        r.rig->set(r.lfo, AM_Lfo::k_pDepth, 0); // full swing, no depth source
+        r.rig->set(r.lfo, AM_Lfo::k_pDelay, 0);
+        auto source = [&r](Source s) {
+            if (s == kLfo || s == kSaw)
+                return static_cast<float>(r.lfo->getFirstModSourceIndex());
+            if (s == kOwn)
+                return static_cast<float>(r.env->getFirstModSourceIndex());
+            return 0.0f;
+        };
+        r.set(E::k_pAttack, 5);
+        r.set(E::k_pDecay, c.decay);
+        r.set(E::k_pSustain, c.sustain);
+        r.set(E::k_pFallRise, c.fallRise);
+        r.set(E::k_pRelease, 30);
+        r.set(E::k_pRateMod, c.rateMod);
+        r.set(E::k_pRateSource, source(c.rateSource));
+        r.set(E::k_pLevelMod, c.levelMod);
+        r.set(E::k_pLevelSource, source(c.levelSource));
+        r.set(E::k_pSnappy, c.snappy ? 1.0f : 0.0f);
+        r.set(E::k_pTrigger, c.trigger);
+        r.set(E::k_pAttract, c.attract);
+        r.rig->note(64);
+        r.rig->runSeconds(2.5);
+        const int32_t voice = r.voiceOf(64);
+        r.rig->off(64, 37);
+        r.rig->runSeconds(1.5);
+        Pellor_ADSR::setRestSkipping(true);
+        return r.rec->series(voice).values;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> skipped = render(c, true);
+        const std::vector<float> stepped = render(c, false);
+        ASSERT_EQ(skipped.size(), stepped.size());
+        ASSERT_GT(skipped.size(), 1000u);
+        for (size_t i = 0; i < skipped.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(skipped[i]), std::bit_cast<uint32_t>(stepped[i]))
+                << "step " << i;
+    }
 }
 
 TEST(Pellor_ADSR, TheRoutineAllocatesNothing)

@@ -235,6 +235,7 @@ void AM_NoteEventQueue::insert(int32_t key, uint32_t velocity, int32_t frame)
     if (key < 0 || key >= kKeys)
         return;
     busy_ = 1;
+    mayWait_ = 1;
     const int64_t requested = static_cast<int64_t>(frame) + timeBase_;
     int32_t t = static_cast<int32_t>(std::clamp<int64_t>(requested, 0, kLatestTime));
 
@@ -363,8 +364,13 @@ bool AM_NoteEventQueue::replaceSoundingNoteOff(int32_t key, int32_t time)
 
 AM_NoteEventQueue::Event AM_NoteEventQueue::nextEvent(int32_t blockLength)
 {
-    busy_ = 2;
     const Event none{kNone, 0, kNone, kNone};
+    if (mayWait_ == 0 && holdMode_ != k_holdFlush) {
+        // Nothing waits: only the time base moves on.
+        timeBase_ = std::max(0, timeBase_ - blockLength);
+        return none;
+    }
+    busy_ = 2;
     // Every pass either returns or uses up a due node or a held note-off.
     constexpr int32_t kPasses = kPendingNodes + kMaxVoices + 2;
     for (int32_t pass = 0; pass < kPasses; ++pass) {
@@ -396,10 +402,14 @@ AM_NoteEventQueue::Event AM_NoteEventQueue::nextEvent(int32_t blockLength)
                 due = n;
         }
         if (!due) {
+            bool waiting = false;
             for (Node& node : pending_) {
-                if (node.key >= 0 && node.voice != 0)
+                if (node.key >= 0 && node.voice != 0) {
                     node.time -= blockLength;
+                    waiting = true;
+                }
             }
+            mayWait_ = waiting ? 1 : 0;
             timeBase_ = std::max(0, timeBase_ - blockLength);
             busy_ = 0;
             return none;

@@ -137,5 +137,8 @@ private:
     int32_t timeBase_ = 0;
     int32_t heldRelease_[kMaxVoices] = {};
     uint32_t holdMode_ = k_holdOff;
+    // 0 once a drain found no pending note waiting; any insert sets it. While
+    // it is 0 the drain has nothing to walk.
+    uint32_t mayWait_ = 1;
     uint8_t keyCount_[kKeys] = {};
 };

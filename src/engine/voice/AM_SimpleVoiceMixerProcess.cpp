@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,11 @@ Targets panGains(float pan, float volume)
     const float x = std::clamp(pan, -kPanLimit, kPanLimit) * kPanScale + kPanCentre;
     const float gain = volume * kPercent;
     return {std::sqrt(1.0f - x) * gain, std::sqrt(x) * gain};
+}
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
 float* busRow(const AM_ProcessContext* ctx, uint32_t row, uint32_t rows)
@@ -139,6 +145,36 @@ void mixVoice(int32_t* startP, int32_t* lengthP, AM_ChildRecord* record, AM_Proc
     const bool apart = inLeft && outLeft &&
                        (inLeft + k_rowSamples <= outLeft || outLeft + 2 * k_rowSamples <= inLeft) &&
                        (inRight + k_rowSamples <= outLeft || outLeft + 2 * k_rowSamples <= inRight);
+    // Gains that a step leaves as they are (bit for bit) stay so over the
+    // stretch, as they do once a note's ramp has reached a pan that does not
+    // move: then they need not be carried sample by sample.
+    const bool steady = sameBits(left + leftStep, left) && sameBits(right + rightStep, right);
+    if (apart && steady) {
+        const __m128 gainLeft = _mm_set1_ps(left);
+        const __m128 gainRight = _mm_set1_ps(right);
+        for (int32_t s = 0; s < steps; ++s, n += kSamplesPerStep) {
+            const float m = modRow ? modRow[firstStep + s] : 0.0f;
+            const float levelTarget = (1.0f + modDepth * m) * vca[s];
+            const float levelStep = (levelTarget - level) * kLevelSlew;
+            float levels[kSamplesPerStep];
+            for (int32_t i = 0; i < kSamplesPerStep; ++i)
+                levels[i] = level += levelStep;
+            const __m128 l = _mm_setr_ps(levels[0], levels[1], levels[2], levels[3]);
+            const __m128 inL = _mm_loadu_ps(inLeft + n);
+            const __m128 inR = _mm_loadu_ps(inRight + n);
+            _mm_storeu_ps(outLeft + n, _mm_add_ps(_mm_loadu_ps(outLeft + n),
+                                                  _mm_mul_ps(_mm_mul_ps(l, inL), gainLeft)));
+            _mm_storeu_ps(outRight + n, _mm_add_ps(_mm_loadu_ps(outRight + n),
+                                                   _mm_mul_ps(_mm_mul_ps(l, inR), gainRight)));
+            _mm_storeu_ps(inLeft + n, _mm_setzero_ps());
+            _mm_storeu_ps(inRight + n, _mm_setzero_ps());
+            level = levelTarget;
+        }
+        v.leftGain = target.left;
+        v.rightGain = target.right;
+        v.level = level;
+        return;
+    }
     for (int32_t s = 0; s < steps; ++s) {
         const float m = modRow ? modRow[firstStep + s] : 0.0f;
         const float levelTarget = (1.0f + modDepth * m) * vca[s];

@@ -9,7 +9,9 @@
 #include "engine/voice/AM_VoiceEvents.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -35,6 +37,32 @@ struct Rows {
                                                       : nullptr;
     }
 };
+
+// Rows r+5 onward, which each voice keeps the last value of: up to 32
+// rows within the context, but not the arpeggiator's (k = 3), which all
+// voices share, nor row 0.
+struct KeptRows {
+    static constexpr uint32_t kShared = k_voiceRowArpModulator - k_voiceRowAlternate;
+
+    KeptRows(const Rows& rows, uint32_t first)
+        : first(first), count(rows.values && rows.count > first
+                                  ? std::min<uint32_t>(rows.count - first, k_voiceRowMemory)
+                                  : 0),
+          base(count > 0 ? rows.values + static_cast<size_t>(first) * k_controlRowSteps : nullptr)
+    {
+    }
+    bool holds(uint32_t k) const { return k != kShared && first + k != 0; }
+    float* at(uint32_t k) const { return base + static_cast<size_t>(k) * k_controlRowSteps; }
+
+    uint32_t first;
+    uint32_t count;
+    float* base;
+};
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // Glide phase advance per control step: a glide of g = setting x 0.01 takes
 // 4 g^3 seconds in "time" mode, and that time per octave in "rate" mode.
@@ -133,16 +161,10 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
     // Rows r+5 onward hold, per voice, the values the voice left there (the
     // arpeggiator's row is shared by all voices).
     const uint32_t firstKept = r + k_voiceRowAlternate;
-    const uint32_t keptRows =
-        rows.count > firstKept ? std::min<uint32_t>(rows.count - firstKept, k_voiceRowMemory) : 0;
-    auto kept = [&](uint32_t k) -> float* {
-        if (firstKept + k == r + k_voiceRowArpModulator)
-            return nullptr;
-        return rows.row(firstKept + k);
-    };
-    for (uint32_t k = 0; k < keptRows; ++k) {
-        if (float* values = kept(k))
-            values[last] = rec.rowMemory[k];
+    const KeptRows kept(rows, firstKept);
+    for (uint32_t k = 0; k < kept.count; ++k) {
+        if (kept.holds(k))
+            kept.at(k)[last] = rec.rowMemory[k];
     }
 
     applyModulation(header->circuitIndex, start, length, ctx);
@@ -167,8 +189,10 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
         std::fabs(pressureTarget - rec.pressure) <= kMaxPressureStep * static_cast<float>(steps);
 
     // The phases run in double precision over the stretch, so that long
-    // glides keep their time. The voice's values in locals: the stores to
-    // the rows would otherwise make the compiler reload them every step.
+    // glides keep their time. Each row is written in a loop of its own: the
+    // rows are apart, and values that stay over the stretch (a held gate, a
+    // finished glide, the note's constants) are filled without the
+    // recursions that move them.
     double phase[2] = {rec.glidePhase[0], rec.glidePhase[1]};
     float glidePhase[2] = {rec.glidePhase[0], rec.glidePhase[1]};
     const float glideStart[2] = {rec.glideStart[0], rec.glideStart[1]};
@@ -176,39 +200,59 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
     auto glidedNow = [&](int32_t i) {
         return glideStart[i] + glidePhase[i] * (targetPitch[i] - glideStart[i]);
     };
-    float gateLevel = rec.gateLevel;
-    const float gateDecrement = rec.gateDecrement;
-    float pressure = rec.pressure;
-    const float velocity = rec.velocity;
-    const float alternate = rec.alternate;
-    const float random = rec.random;
-    const float voiceValue = rec.voiceValue;
-    for (int32_t s = first; s <= last; ++s) {
-        for (int32_t i = 0; i < 2; ++i) {
+    float bend[k_controlRowSteps];
+    for (int32_t s = first; s <= last; ++s)
+        bend[s] = wheelAt(s) * bendScale;
+    float* const keyRows[2] = {keyRow, key2Row};
+    for (int32_t i = 0; i < 2; ++i) {
+        if (!(phase[i] < 1.0)) {
+            // No glide: the pitch stands over the stretch.
+            if (keyRows[i]) {
+                const float pitch = keyFollow(glidedNow(i));
+                for (int32_t s = first; s <= last; ++s)
+                    keyRows[i][s] = pitch + bend[s];
+            }
+            continue;
+        }
+        for (int32_t s = first; s <= last; ++s) {
             if (phase[i] < 1.0) {
                 phase[i] = std::min(1.0, phase[i] + phaseStep[i]);
                 glidePhase[i] = static_cast<float>(phase[i]);
             }
+            if (keyRows[i])
+                keyRows[i][s] = keyFollow(glidedNow(i)) + bend[s];
         }
-        const float bend = wheelAt(s) * bendScale;
+    }
+    float gateLevel = rec.gateLevel;
+    const float gateDecrement = rec.gateDecrement;
+    const float nextGate = std::max(0.0f, gateLevel - gateDecrement);
+    if (sameBits(nextGate, gateLevel)) {
         if (gateRow)
-            gateRow[s] = gateLevel;
-        gateLevel = std::max(0.0f, gateLevel - gateDecrement);
-        if (keyRow)
-            keyRow[s] = keyFollow(glidedNow(0)) + bend;
-        if (key2Row)
-            key2Row[s] = keyFollow(glidedNow(1)) + bend;
-        pressure = (s == last && pressureArrives) ? pressureTarget : pressure + pressureStep;
-        if (velocityRow)
-            velocityRow[s] = velocity;
+            std::fill(gateRow + first, gateRow + last + 1, gateLevel);
+    } else {
+        for (int32_t s = first; s <= last; ++s) {
+            if (gateRow)
+                gateRow[s] = gateLevel;
+            gateLevel = std::max(0.0f, gateLevel - gateDecrement);
+        }
+    }
+    float pressure = rec.pressure;
+    if (pressureArrives && sameBits(pressure, pressureTarget) &&
+        sameBits(pressure + pressureStep, pressure)) {
         if (pressureRow)
-            pressureRow[s] = pressure;
-        if (alternateRow)
-            alternateRow[s] = alternate;
-        if (randomRow)
-            randomRow[s] = random;
-        if (voiceRow)
-            voiceRow[s] = voiceValue;
+            std::fill(pressureRow + first, pressureRow + last + 1, pressure);
+    } else {
+        for (int32_t s = first; s <= last; ++s) {
+            pressure = (s == last && pressureArrives) ? pressureTarget : pressure + pressureStep;
+            if (pressureRow)
+                pressureRow[s] = pressure;
+        }
+    }
+    const float constants[] = {rec.velocity, rec.alternate, rec.random, rec.voiceValue};
+    float* const constantRows[] = {velocityRow, alternateRow, randomRow, voiceRow};
+    for (size_t k = 0; k < std::size(constants); ++k) {
+        if (constantRows[k])
+            std::fill(constantRows[k] + first, constantRows[k] + last + 1, constants[k]);
     }
     rec.glidePhase[0] = glidePhase[0];
     rec.glidePhase[1] = glidePhase[1];
@@ -308,13 +352,9 @@ void AM_VoiceCircuitMin::endVoice(AM_ChildRecord* own, AM_ProcessContext* ctx, c
     const Rows rows{ctx->controlRows, ctx->controlRowCount};
     const uint32_t r = p->firstControlRow;
     const int32_t last = (run.start + run.length) * k_stepsPerUnit - 1;
-    const uint32_t firstKept = r + k_voiceRowAlternate;
-    const uint32_t keptRows =
-        rows.count > firstKept ? std::min<uint32_t>(rows.count - firstKept, k_voiceRowMemory) : 0;
-    for (uint32_t k = 0; k < keptRows; ++k) {
-        if (firstKept + k == r + k_voiceRowArpModulator)
-            continue;
-        if (const float* values = rows.row(firstKept + k))
-            rec.rowMemory[k] = values[last];
+    const KeptRows kept(rows, r + k_voiceRowAlternate);
+    for (uint32_t k = 0; k < kept.count; ++k) {
+        if (kept.holds(k))
+            rec.rowMemory[k] = kept.at(k)[last];
     }
 }

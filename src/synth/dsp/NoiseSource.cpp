@@ -1,5 +1,6 @@
 #include "synth/dsp/NoiseSource.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -42,26 +43,43 @@ void generateNoise(NoiseState& state, uint32_t& generator, float samplePeriod, i
     const float a = t / (t + 1.0f);
     const float b = (t - 1.0f) / (t + 1.0f);
 
+    // The state in locals: the stores to the outputs would otherwise make
+    // the compiler reload it every sample, on the chains of the generator,
+    // the low-pass and the pink sum.
+    uint32_t g = generator;
+    uint32_t c = state.sampleCounter;
+    float redPrevious = state.redPreviousWhite;
+    float redLowpass = state.redLowpass;
+    float pinkSum = state.pinkAccumulator;
+    float pinkPrevious = state.pinkPreviousWhite;
+    float rows[kPinkRows];
+    std::copy(state.pinkRows, state.pinkRows + kPinkRows, rows);
     for (int32_t i = 0; i < count; ++i) {
-        generator = nextNoiseState(generator);
-        const float w = whiteFromNoiseState(generator);
+        g = nextNoiseState(g);
+        const float w = whiteFromNoiseState(g);
         white[i] = w;
 
-        state.redLowpass = (w + state.redPreviousWhite) * a - b * state.redLowpass;
-        state.redPreviousWhite = w;
-        red[i] = kRedGain * state.redLowpass;
+        redLowpass = (w + redPrevious) * a - b * redLowpass;
+        redPrevious = w;
+        red[i] = kRedGain * redLowpass;
 
         // Row 2 every other sample, row 3 every fourth, ... row 10 once in 256.
-        const uint32_t c = state.sampleCounter++;
-        const int32_t row = std::countr_zero((c % kPinkCycle) + 1) + kFirstPinkRow;
-        float& slot = state.pinkRows[row - kFirstPinkRow];
-        state.pinkAccumulator += w - state.pinkPreviousWhite;
-        state.pinkPreviousWhite = w;
-        state.pinkAccumulator -= slot;
+        const int32_t row = std::countr_zero((c++ % kPinkCycle) + 1) + kFirstPinkRow;
+        float& slot = rows[row - kFirstPinkRow];
+        pinkSum += w - pinkPrevious;
+        pinkPrevious = w;
+        pinkSum -= slot;
         slot = w;
-        pink[i] = state.pinkAccumulator * kPinkGain;
-        state.pinkAccumulator *= kPinkLeak;
+        pink[i] = pinkSum * kPinkGain;
+        pinkSum *= kPinkLeak;
     }
+    generator = g;
+    state.sampleCounter = c;
+    state.redPreviousWhite = redPrevious;
+    state.redLowpass = redLowpass;
+    state.pinkAccumulator = pinkSum;
+    state.pinkPreviousWhite = pinkPrevious;
+    std::copy(rows, rows + kPinkRows, state.pinkRows);
 }
 
 } // namespace synthdsp

@@ -109,6 +109,44 @@ TEST(AM_NoteEventQueue, EventsComeInTimeOrderAndWaitForTheirBlock)
     EXPECT_EQ(third[0].time, 130 - 2 * kBlock);
 }
 
+// Drains that find nothing waiting leave the pending pool alone; what comes
+// in afterwards, a note or the pedal's held note-offs, is delivered as
+// before.
+TEST(AM_NoteEventQueue, AfterIdleDrainsNotesAndHeldNoteOffsStillCome)
+{
+    AM_NoteEventQueue q;
+    configure(q, 8);
+    const int32_t a = play(q, 60);
+    for (int32_t b = 0; b < 3; ++b)
+        EXPECT_TRUE(drain(q).empty());
+    q.setTimeBase(kBlock);
+    EXPECT_EQ(q.nextEvent(kBlock).key, -1);
+    EXPECT_EQ(q.getTimeBase(), 0);
+
+    q.insert(62, 90, 100);
+    EXPECT_TRUE(drain(q).empty());
+    const std::vector<Event> late = drain(q);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].key, 62);
+    EXPECT_EQ(late[0].time, 100 - kBlock);
+    EXPECT_TRUE(drain(q).empty());
+
+    // The pedal holds a note-off; lifting it with nothing else waiting
+    // still sends it.
+    q.setFlushMode(true);
+    off(q, 60);
+    EXPECT_TRUE(drain(q).empty());
+    EXPECT_TRUE(drain(q).empty());
+    q.setFlushMode(false);
+    const std::vector<Event> released = drain(q);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].voice, a);
+    EXPECT_EQ(released[0].velocity, 0u);
+    EXPECT_TRUE(drain(q).empty());
+    EXPECT_EQ(q.getPendingCount(), 0);
+    EXPECT_TRUE(q.linksIntact());
+}
+
 TEST(AM_NoteEventQueue, NoNoteIsShorterThan64Samples)
 {
     struct Case {

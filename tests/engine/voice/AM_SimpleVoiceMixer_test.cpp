@@ -138,6 +138,36 @@ TEST(AM_SimpleVoiceMixer, ANoteStartsFromSilenceWithoutAClick)
     }
 }
 
+// Gains at rest stay put; a pan that moves while the note holds ramps them
+// sample by sample over the next stretch, from where they stood.
+TEST(AM_SimpleVoiceMixer, APanChangeOfAHeldNoteRampsFromTheSteadyGains)
+{
+    struct Case {
+        float from;
+        float to;
+    };
+    for (const Case c : {Case{0, 100}, Case{0, -40}, Case{-100, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        MixerRig m;
+        m.set(M::k_pVolume, 100);
+        m.set(M::k_pPan, c.from);
+        m.rig->note(60);
+        m.rig->run(4);
+        const float before = m.rig->left.back();
+        for (size_t n = m.rig->left.size() - k_rowSamples; n < m.rig->left.size(); ++n)
+            ASSERT_EQ(m.rig->left[n], before) << n;
+        m.set(M::k_pPan, c.to);
+        m.rig->left.clear();
+        m.rig->run(2);
+        const auto& out = m.rig->left;
+        const float after = std::sqrt(0.5f - c.to * 0.005f);
+        const float step = (after - before) / static_cast<float>(k_rowSamples);
+        for (size_t n = 0; n < k_rowSamples; ++n)
+            ASSERT_NEAR(out[n], before + step * static_cast<float>(n + 1), 1e-5f) << n;
+        EXPECT_NEAR(out.back(), after, 1e-6f);
+    }
+}
+
 TEST(AM_SimpleVoiceMixer, AStoppedVoiceFadesOver512SamplesThenEnds)
 {
     MixerRig m;
