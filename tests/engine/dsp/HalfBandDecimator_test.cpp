@@ -1,6 +1,7 @@
 #include "engine/dsp/HalfBandDecimator.h"
 
 #include "engine/dsp/AM_RealFFT.h"
+#include "engine/dsp/VectorEncoding.h"
 
 #include "AllocationCounter.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -339,7 +341,23 @@ TEST(HalfBandDecimator, AfterADroppedRemainderTheNextCallContinuesTheStream)
 // samples and states of its own decimation, bit for bit, over blocks of any
 // length (a remainder that is not written included); so do the one voice's
 // and the pair's decimation in the AVX2 encoding.
-TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
+// Runs `body` with the AVX2 entries in the AVX2 encoding and, where the
+// processor has it, in the AVX-512 one.
+void forEachEncoding(const std::function<void()>& body)
+{
+    for (bool evex : {false, true}) {
+        if (evex && !enginedsp::processorHasEvex())
+            continue;
+        SCOPED_TRACE(evex ? "AVX-512 encoding" : "AVX2 encoding");
+        enginedsp::setEvexKernelsAllowed(evex);
+        body();
+        enginedsp::setEvexKernelsAllowed(true);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+void pairOfVoicesIsEachVoiceAlone()
 {
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2");
@@ -413,10 +431,15 @@ TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
     }
 }
 
+TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
+{
+    forEachEncoding(pairOfVoicesIsEachVoiceAlone);
+}
+
 // Three or four voices decimated together in AVX2 lanes give each voice's
 // samples and states of its own decimation, bit for bit, over blocks longer
 // than the pieces the passes take at a time and blocks of any length.
-TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
+void fourVoicesAreEachVoiceAlone()
 {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2"))
@@ -468,11 +491,16 @@ TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
     }
 }
 
+TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
+{
+    forEachEncoding(fourVoicesAreEachVoiceAlone);
+}
+
 // Two, three or four voices read from rows of voices side by side (the
 // filter stage's output of a lane group, one column per voice) give each
 // voice's samples and states of its own decimation, bit for bit; columns
 // beyond the voices are read and have no effect.
-TEST(HalfBandDecimator, VoicesReadFromRowsAreEachVoiceAlone)
+void voicesReadFromRowsAreEachVoiceAlone()
 {
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2");
@@ -537,6 +565,11 @@ TEST(HalfBandDecimator, VoicesReadFromRowsAreEachVoiceAlone)
             }
         }
     }
+}
+
+TEST(HalfBandDecimator, VoicesReadFromRowsAreEachVoiceAlone)
+{
+    forEachEncoding(voicesReadFromRowsAreEachVoiceAlone);
 }
 
 TEST(HalfBandDecimator, DecimationAllocatesNothing)

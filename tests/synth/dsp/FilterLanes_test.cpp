@@ -11,6 +11,8 @@
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
 
+#include "engine/dsp/VectorEncoding.h"
+
 #include "synth/dsp/BiquadDesign.h"
 #include "synth/dsp/Oscillators.h"
 #include "synth/dsp/PitchTable.h"
@@ -137,14 +139,37 @@ void expectSame(const Voice& v, int32_t block)
     EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
 }
 
-// The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes.
-enum class Kernel { sse2, sse2Pair, avx2 };
+// The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes
+// (in the AVX2 encoding, and in the AVX-512 one where the processor has it).
+enum class Kernel { sse2, sse2Pair, avx2, avx2Evex };
+
+bool available(Kernel kernel)
+{
+    switch (kernel) {
+    case Kernel::avx2:
+        return synthdsp::processorHasAvx2();
+    case Kernel::avx2Evex:
+        return enginedsp::processorHasEvex();
+    default:
+        return true;
+    }
+}
+
+// The wide kernels run in the AVX-512 encoding while it is allowed.
+struct Encoding {
+    explicit Encoding(bool evex) { enginedsp::setEvexKernelsAllowed(evex); }
+    ~Encoding() { enginedsp::setEvexKernelsAllowed(true); }
+    Encoding(const Encoding&) = delete;
+    Encoding& operator=(const Encoding&) = delete;
+};
 
 // With `fromRows` the lanes read each voice's mix and first oscillator
 // from rows of the group (one column per voice) and write their output to
 // a row of the group, and the voices' work buffers hold NaN throughout.
 void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 {
+    const Encoding encoding(kernel == Kernel::avx2Evex);
+    const bool wide = kernel == Kernel::avx2 || kernel == Kernel::avx2Evex;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -223,7 +248,7 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
         // The inputs in the width of the kernel.
         for (int32_t i = 0; i < count; i += 4) {
             const float* mix = fromRows ? mixRow.data() + i : nullptr;
-            if (kernel == Kernel::avx2)
+            if (wide)
                 synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i), kFrames,
                                              input.data() + i, mix);
             else
@@ -233,7 +258,7 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
         std::vector<float> outputRow(size_t(kFrames * kColumns), 0.0f);
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps,
                                             fromRows ? outputRow.data() : nullptr};
-        if (kernel == Kernel::avx2)
+        if (wide)
             synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
         else if (kernel == Kernel::sse2Pair)
             synthdsp::processFilterLanes8Sse2(lanes.data(), count, kFrames, rows, 0);
@@ -259,8 +284,8 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 
 TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2}) {
-        if (kernel == Kernel::avx2 && !synthdsp::processorHasAvx2())
+    for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::avx2Evex}) {
+        if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 32; ++seed) {
             for (int32_t count : {1, 3, 4, 5, 8}) {
@@ -279,8 +304,10 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 // A group's voices with their high-passes in the frame loop: each gliding
 // or holding its tuning (one voice of a group may glide while the others
 // hold), the noise of each voice its own.
-void runGroupCase(uint32_t seed, int32_t count, bool wide)
+void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
 {
+    const Encoding encoding(kernel == Kernel::avx2Evex);
+    const bool wide = kernel != Kernel::sse2;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -327,14 +354,14 @@ void runGroupCase(uint32_t seed, int32_t count, bool wide)
 
 TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
 {
-    for (bool wide : {false, true}) {
-        if (wide && !synthdsp::processorHasAvx2())
+    for (Kernel kernel : {Kernel::sse2, Kernel::avx2, Kernel::avx2Evex}) {
+        if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 32; ++seed) {
             for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
-                SCOPED_TRACE(testing::Message()
-                             << "wide " << wide << " seed " << seed << " voices " << count);
-                runGroupCase(seed, count, wide);
+                SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
+                                                << " voices " << count);
+                runGroupCase(seed, count, kernel);
                 if (HasFatalFailure())
                     return;
             }
@@ -399,8 +426,10 @@ void randomiseSources(std::mt19937& rng, SourcedVoice& v)
     }
 }
 
-void runSourcedGroupCase(uint32_t seed, int32_t count, bool wide)
+void runSourcedGroupCase(uint32_t seed, int32_t count, Kernel kernel)
 {
+    const Encoding encoding(kernel == Kernel::avx2Evex);
+    const bool wide = kernel != Kernel::sse2;
     std::mt19937 rng(seed);
     const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
@@ -481,14 +510,14 @@ void runSourcedGroupCase(uint32_t seed, int32_t count, bool wide)
 
 TEST(FilterLanes, AGroupRenderingItsOscillatorsIsEachVoiceAloneBitForBit)
 {
-    for (bool wide : {false, true}) {
-        if (wide && !synthdsp::processorHasAvx2())
+    for (Kernel kernel : {Kernel::sse2, Kernel::avx2, Kernel::avx2Evex}) {
+        if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 24; ++seed) {
             for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
-                SCOPED_TRACE(testing::Message()
-                             << "wide " << wide << " seed " << seed << " voices " << count);
-                runSourcedGroupCase(seed, count, wide);
+                SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
+                                                << " voices " << count);
+                runSourcedGroupCase(seed, count, kernel);
                 if (HasFatalFailure())
                     return;
             }
