@@ -126,6 +126,10 @@ void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t f
         return;
     count = std::min(count, kMaxFilterLanes);
     const bool wide = wideLanesInUse();
+    if (wide && count > kNarrowLanes) {
+        prepareLaneInputs8(sources, count, frames, input, mix);
+        return;
+    }
     for (int32_t i = 0; i < count; i += kNarrowLanes) {
         const int32_t n = std::min(kNarrowLanes, count - i);
         const float* groupMix = mix ? mix + i : nullptr;

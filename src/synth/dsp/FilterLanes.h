@@ -103,6 +103,10 @@ void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t 
                         float* input, const float* mix = nullptr);
 void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int32_t frames,
                             float* input, const float* mix = nullptr);
+// Five to eight voices in one pass, their high-passes four at a time, the
+// rest in AVX2 vectors of eight (only where the processor has AVX2).
+void prepareLaneInputs8(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                        float* input, const float* mix = nullptr);
 
 // Runs `count` voices (1 to kMaxFilterLanes, all with the same lane key, the
 // voice of lane l in column l of the rows) over `frames` frames: their work

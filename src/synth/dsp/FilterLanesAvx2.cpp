@@ -15,6 +15,8 @@ namespace synthdsp {
 #if !defined(KK_EVEX_TWIN)
 void prepareLaneInputs4Evex(const FilterLaneSource* sources, int32_t count, int32_t frames,
                             float* input, const float* mix);
+void prepareLaneInputs8Evex(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                            float* input, const float* mix);
 void processFilterLanes8Evex(const FilterLane* lanes, int32_t count, int32_t frames,
                              const FilterLaneRows& rows, int32_t firstColumn);
 #endif
@@ -25,7 +27,16 @@ void KK_WIDE_ENTRY(prepareLaneInputs4)(const FilterLaneSource* sources, int32_t 
     KK_TO_EVEX_TWIN(prepareLaneInputs4, sources, count, frames, input, mix)
     if (!sources || !input || count <= 0 || count > Avx2Double::W || frames <= 0)
         return;
-    lanekernel::laneInputs<Avx2Double>(sources, count, frames, input, mix);
+    lanekernel::laneInputs<Avx2Double, Sse2>(sources, count, frames, input, mix);
+}
+
+void KK_WIDE_ENTRY(prepareLaneInputs8)(const FilterLaneSource* sources, int32_t count,
+                                       int32_t frames, float* input, const float* mix)
+{
+    KK_TO_EVEX_TWIN(prepareLaneInputs8, sources, count, frames, input, mix)
+    if (!sources || !input || count <= 0 || count > Avx2::W || frames <= 0)
+        return;
+    lanekernel::laneInputs<Avx2Double, Avx2>(sources, count, frames, input, mix);
 }
 
 void KK_WIDE_ENTRY(processFilterLanes8)(const FilterLane* lanes, int32_t count, int32_t frames,

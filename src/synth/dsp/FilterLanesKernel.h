@@ -17,6 +17,7 @@
 #include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -284,34 +285,48 @@ inline __m128 missingAsFirst(__m128 v, int32_t count)
     return _mm_or_ps(_mm_and_ps(missing, first), _mm_andnot_ps(missing, v));
 }
 
-// The stage's inputs of up to four voices (prepareLaneInputs) into four
-// columns of the input row, their high-passes (HighpassRun) in the lanes of
-// a vector D of four doubles (T, set1, add, sub, mul, div, and the
-// conversions fromFloats and toFloats of an SSE2 vector of four floats).
-// Missing voices repeat the first; their columns receive its values.
-template <class D>
+// The stage's inputs of up to F::W voices (prepareLaneInputs) into F::W
+// columns of the input row: their high-passes (HighpassRun) four voices at
+// a time in the lanes of a vector D of four doubles (T, set1, add, sub, mul,
+// div, and the conversions fromFloats and toFloats of an SSE2 vector of four
+// floats), the rest in the lanes of the float vector type F (Sse2 or Avx2,
+// with fromQuarters). Missing voices repeat the first of their four; their
+// columns receive its values.
+template <class D, class F>
 void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
                 const float* mixRow)
 {
     using T = typename D::T;
-    constexpr int32_t W = 4;
-    using Clip = Ops<Sse2>;
+    using U = typename F::T;
+    constexpr int32_t W = F::W;
+    constexpr int32_t kQuarter = 4;
+    constexpr int32_t Q = W / kQuarter;
+    using Clip = Ops<F>;
     const FilterLaneSource* voice[W];
-    for (int32_t l = 0; l < W; ++l)
-        voice[l] = &sources[l < count ? l : 0];
-    alignas(32) double values[W];
-    const auto gather = [&](auto value) {
-        for (int32_t l = 0; l < W; ++l)
-            values[l] = value(*voice[l]->buffers.highpass);
+    int32_t quarterVoices[Q];
+    for (int32_t q = 0; q < Q; ++q) {
+        quarterVoices[q] = std::clamp(count - kQuarter * q, 0, kQuarter);
+        for (int32_t k = 0; k < kQuarter; ++k) {
+            const int32_t l = kQuarter * q + k;
+            voice[l] = &sources[k < quarterVoices[q] ? l : kQuarter * q < count ? kQuarter * q : 0];
+        }
+    }
+    alignas(32) double values[kQuarter];
+    const auto gather = [&](int32_t q, auto value) {
+        for (int32_t k = 0; k < kQuarter; ++k)
+            values[k] = value(*voice[kQuarter * q + k]->buffers.highpass);
         return D::load(values);
     };
-    T s1 = gather([](const StateVariableHighpass& f) { return f.state[0]; });
-    T s2 = gather([](const StateVariableHighpass& f) { return f.state[1]; });
-    T g = gather([](const StateVariableHighpass& f) { return f.tuning[0]; });
-    T damping = gather([](const StateVariableHighpass& f) { return f.tuning[1]; });
-    const T dg = gather([](const StateVariableHighpass& f) { return f.increment[0]; });
-    const T dDamping = gather([](const StateVariableHighpass& f) { return f.increment[1]; });
+    T s1[Q], s2[Q], g[Q], damping[Q], dg[Q], dDamping[Q];
     bool still = true;
+    for (int32_t q = 0; q < Q; ++q) {
+        s1[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[0]; });
+        s2[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[1]; });
+        g[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[0]; });
+        damping[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[1]; });
+        dg[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[0]; });
+        dDamping[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[1]; });
+    }
     for (const FilterLaneSource* v : voice) {
         const StateVariableHighpass& f = *v->buffers.highpass;
         still = still && tuningHolds(f.tuning[0], f.increment[0]) &&
@@ -319,20 +334,23 @@ void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, 
     }
     const T one = D::set1(1.0);
     const T two = D::set1(2.0);
-    const auto factors = [&](T& a1, T& a2, T& a3) {
-        a1 = D::div(one, D::add(one, D::mul(g, D::add(g, damping))));
-        a2 = D::mul(g, a1);
-        a3 = D::mul(g, a2);
+    const auto factors = [&](int32_t q, T& a1, T& a2, T& a3) {
+        a1 = D::div(one, D::add(one, D::mul(g[q], D::add(g[q], damping[q]))));
+        a2 = D::mul(g[q], a1);
+        a3 = D::mul(g[q], a2);
     };
-    T a1 = one, a2 = one, a3 = one;
-    if (still)
-        factors(a1, a2, a3);
+    T a1[Q], a2[Q], a3[Q];
+    for (int32_t q = 0; q < Q; ++q) {
+        a1[q] = a2[q] = a3[q] = one;
+        if (still)
+            factors(q, a1[q], a2[q], a3[q]);
+    }
 
     const float* work[W];
     const float* noise[W];
     RingInputs ring[W];
     bool ringModulated = false;
-    alignas(16) float ringGains[W];
+    alignas(32) float ringGains[W];
     for (int32_t l = 0; l < W; ++l) {
         work[l] = voice[l]->buffers.work;
         noise[l] = voice[l]->buffers.pinkNoise;
@@ -342,66 +360,81 @@ void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, 
     }
     // A voice without the ring modulator keeps its sum as it is (adding a
     // zero would turn -0 into +0).
-    const __m128 ringLanes = _mm_cmpneq_ps(_mm_load_ps(ringGains), _mm_setzero_ps());
-    const __m128 noiseLevel = _mm_set1_ps(filterframe::kNoiseLevel);
-    const __m128 drive = _mm_set1_ps(filterframe::kInputDrive);
-    const __m128 knee = _mm_set1_ps(filterframe::kInputKnee);
-    const __m128 trim = _mm_set1_ps(filterframe::kInputTrim);
+    const U ringLanes = F::cmpneq(F::load(ringGains), F::zero());
+    const U noiseLevel = F::set1(filterframe::kNoiseLevel);
+    const U drive = F::set1(filterframe::kInputDrive);
+    const U knee = F::set1(filterframe::kInputKnee);
+    const U trim = F::set1(filterframe::kInputTrim);
 
+    // One value per voice in the lanes of an F (set lane by lane: the
+    // values come from a buffer of each voice's).
+    const auto laneValues = [](auto value) -> U {
+        if constexpr (W == 8)
+            return _mm256_setr_ps(value(0), value(1), value(2), value(3), value(4), value(5),
+                                  value(6), value(7));
+        else
+            return _mm_setr_ps(value(0), value(1), value(2), value(3));
+    };
     int32_t noiseSample = -1;
-    __m128 noiseTerm = _mm_setzero_ps();
+    U noiseTerm = F::zero();
     for (int32_t n = 0; n < frames; ++n) {
-        if (!still)
-            factors(a1, a2, a3);
-        // A voice missing from a row repeats the first, as its column of
-        // the input row does.
-        __m128 mix4;
-        if (mixRow) {
-            mix4 = _mm_loadu_ps(mixRow + static_cast<size_t>(n) * kMaxFilterLanes);
-            if (count < W)
-                mix4 = missingAsFirst(mix4, count);
-        } else {
-            mix4 = _mm_set_ps(work[3][2 * n], work[2][2 * n], work[1][2 * n], work[0][2 * n]);
+        __m128 mixes[Q];
+        for (int32_t q = 0; q < Q; ++q) {
+            T c1 = a1[q], c2 = a2[q], c3 = a3[q];
+            if (!still)
+                factors(q, c1, c2, c3);
+            // A voice missing from a row repeats the first of its four, as
+            // its column of the input row does.
+            __m128 mix4;
+            if (mixRow) {
+                mix4 =
+                    _mm_loadu_ps(mixRow + static_cast<size_t>(n) * kMaxFilterLanes + kQuarter * q);
+                if (quarterVoices[q] < kQuarter)
+                    mix4 = missingAsFirst(mix4, std::max(quarterVoices[q], 1));
+            } else {
+                const float* const* w = work + kQuarter * q;
+                mix4 = _mm_set_ps(w[3][2 * n], w[2][2 * n], w[1][2 * n], w[0][2 * n]);
+            }
+            const T in = D::fromFloats(mix4);
+            const T v3 = D::sub(in, s2[q]);
+            const T band = D::add(D::mul(c1, s1[q]), D::mul(c2, v3));
+            const T low = D::add(D::add(s2[q], D::mul(c2, s1[q])), D::mul(c3, v3));
+            s1[q] = D::sub(D::mul(two, band), s1[q]);
+            s2[q] = D::sub(D::mul(two, low), s2[q]);
+            mixes[q] = D::toFloats(D::sub(D::sub(in, D::mul(damping[q], band)), low));
+            if (!still) {
+                g[q] = D::add(g[q], dg[q]);
+                damping[q] = D::add(damping[q], dDamping[q]);
+            }
         }
-        const T in = D::fromFloats(mix4);
-        const T v3 = D::sub(in, s2);
-        const T band = D::add(D::mul(a1, s1), D::mul(a2, v3));
-        const T low = D::add(D::add(s2, D::mul(a2, s1)), D::mul(a3, v3));
-        s1 = D::sub(D::mul(two, band), s1);
-        s2 = D::sub(D::mul(two, low), s2);
-        const __m128 mix = D::toFloats(D::sub(D::sub(in, D::mul(damping, band)), low));
-        if (!still) {
-            g = D::add(g, dg);
-            damping = D::add(damping, dDamping);
-        }
+        const U mix = F::fromQuarters(mixes);
         // The noise moves on once per host sample.
         const int32_t sample = n / filterframe::kFramesPerHostSample;
         if (sample != noiseSample) {
             noiseSample = sample;
-            noiseTerm = _mm_mul_ps(
-                _mm_set_ps(noise[3][sample], noise[2][sample], noise[1][sample], noise[0][sample]),
-                noiseLevel);
+            noiseTerm = F::mul(laneValues([&](int32_t l) { return noise[l][sample]; }), noiseLevel);
         }
-        __m128 u = _mm_add_ps(noiseTerm, mix);
+        U u = F::add(noiseTerm, mix);
         if (ringModulated) {
-            const __m128 ringed = _mm_add_ps(u, _mm_set_ps(ring[3].value(n), ring[2].value(n),
-                                                           ring[1].value(n), ring[0].value(n)));
-            u = _mm_or_ps(_mm_and_ps(ringLanes, ringed), _mm_andnot_ps(ringLanes, u));
+            u = F::select(ringLanes,
+                          F::add(u, laneValues([&](int32_t l) { return ring[l].value(n); })), u);
         }
-        u = _mm_mul_ps(u, drive);
-        _mm_storeu_ps(input + static_cast<size_t>(n) * kMaxFilterLanes,
-                      _mm_mul_ps(Clip::softClip(u, knee), trim));
+        u = F::mul(u, drive);
+        F::store(input + static_cast<size_t>(n) * kMaxFilterLanes,
+                 F::mul(Clip::softClip(u, knee), trim));
     }
 
-    const auto scatter = [&](T v, auto write) {
-        D::store(values, v);
-        for (int32_t l = 0; l < count; ++l)
-            write(*voice[l]->buffers.highpass, values[l]);
-    };
-    scatter(s1, [](StateVariableHighpass& f, double v) { f.state[0] = v; });
-    scatter(s2, [](StateVariableHighpass& f, double v) { f.state[1] = v; });
-    scatter(g, [](StateVariableHighpass& f, double v) { f.tuning[0] = v; });
-    scatter(damping, [](StateVariableHighpass& f, double v) { f.tuning[1] = v; });
+    for (int32_t q = 0; q < Q; ++q) {
+        const auto scatter = [&](T v, auto write) {
+            D::store(values, v);
+            for (int32_t k = 0; k < quarterVoices[q]; ++k)
+                write(*voice[kQuarter * q + k]->buffers.highpass, values[k]);
+        };
+        scatter(s1[q], [](StateVariableHighpass& f, double v) { f.state[0] = v; });
+        scatter(s2[q], [](StateVariableHighpass& f, double v) { f.state[1] = v; });
+        scatter(g[q], [](StateVariableHighpass& f, double v) { f.tuning[0] = v; });
+        scatter(damping[q], [](StateVariableHighpass& f, double v) { f.tuning[1] = v; });
+    }
 }
 
 } // namespace lanekernel

@@ -14,7 +14,7 @@ void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int3
 {
     if (!sources || !input || count <= 0 || count > Sse2DoublePair::W || frames <= 0)
         return;
-    lanekernel::laneInputs<Sse2DoublePair>(sources, count, frames, input, mix);
+    lanekernel::laneInputs<Sse2DoublePair, Sse2>(sources, count, frames, input, mix);
 }
 
 void processFilterLanes8Sse2(const FilterLane* lanes, int32_t count, int32_t frames,

@@ -7,8 +7,9 @@
 // sub, mul, div, min and max (the instructions' semantics: min(a, b) = a < b
 // ? a : b, max(a, b) = a > b ? a : b), andnot (~a & b), band, bor, cmpnle
 // (not a <= b, true for NaN), cmpge (a >= b) and cmplt (a < b) (false for
-// NaN), any (a mask with a lane set), mask (one bit per lane) and select
-// (mask ? a : b).
+// NaN), cmpneq (a != b, true for NaN), any (a mask with a lane set), mask
+// (one bit per lane), select (mask ? a : b) and fromQuarters (one vector
+// from W / 4 vectors of four floats).
 //
 // Everything here lies in an unnamed namespace: each file that includes it
 // has its own copy, so no function compiled for one instruction set can
@@ -38,6 +39,7 @@ struct Avx2 {
     static T band(T a, T b) { return _mm256_and_ps(a, b); }
     static T bor(T a, T b) { return _mm256_or_ps(a, b); }
     static T cmpnle(T a, T b) { return _mm256_cmp_ps(a, b, _CMP_NLE_UQ); }
+    static T cmpneq(T a, T b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
     static bool any(T m) { return _mm256_movemask_ps(m) != 0; }
     static T loadMask(const uint32_t* p)
     {
@@ -47,6 +49,8 @@ struct Avx2 {
     static T cmplt(T a, T b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
     static uint32_t mask(T m) { return uint32_t(_mm256_movemask_ps(m)); }
     static T select(T m, T a, T b) { return _mm256_blendv_ps(b, a, m); }
+    // Lanes 0-3 from q[0], 4-7 from q[1].
+    static T fromQuarters(const __m128* q) { return _mm256_set_m128(q[1], q[0]); }
 };
 
 // Four doubles in one AVX2 vector, for the high-pass lanes; fromFloats and

@@ -7,8 +7,9 @@
 // sub, mul, div, min and max (the instructions' semantics: min(a, b) = a < b
 // ? a : b, max(a, b) = a > b ? a : b), andnot (~a & b), band, bor, cmpnle
 // (not a <= b, true for NaN), cmpge (a >= b) and cmplt (a < b) (false for
-// NaN), any (a mask with a lane set), mask (one bit per lane) and select
-// (mask ? a : b).
+// NaN), cmpneq (a != b, true for NaN), any (a mask with a lane set), mask
+// (one bit per lane), select (mask ? a : b) and fromQuarters (one vector
+// from W / 4 vectors of four floats).
 //
 // Everything here lies in an unnamed namespace: each file that includes it
 // has its own copy, so no function compiled for one instruction set can
@@ -38,6 +39,7 @@ struct Sse2 {
     static T band(T a, T b) { return _mm_and_ps(a, b); }
     static T bor(T a, T b) { return _mm_or_ps(a, b); }
     static T cmpnle(T a, T b) { return _mm_cmpnle_ps(a, b); }
+    static T cmpneq(T a, T b) { return _mm_cmpneq_ps(a, b); }
     static bool any(T m) { return _mm_movemask_ps(m) != 0; }
     static T loadMask(const uint32_t* p)
     {
@@ -47,6 +49,7 @@ struct Sse2 {
     static T cmplt(T a, T b) { return _mm_cmplt_ps(a, b); }
     static uint32_t mask(T m) { return uint32_t(_mm_movemask_ps(m)); }
     static T select(T m, T a, T b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+    static T fromQuarters(const __m128* q) { return q[0]; }
 };
 
 // Two SSE2 vectors side by side as one of twice the lanes: twice the

@@ -246,14 +246,21 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
             lanes.push_back({&v.laned, &v.block, v.workLaned});
         }
         // The inputs in the width of the kernel.
-        for (int32_t i = 0; i < count; i += 4) {
-            const float* mix = fromRows ? mixRow.data() + i : nullptr;
-            if (wide)
-                synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i), kFrames,
-                                             input.data() + i, mix);
-            else
-                synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
+        // The inputs of more than four voices in one pass with AVX2, else
+        // four at a time.
+        if (wide && count > 4) {
+            synthdsp::prepareLaneInputs8(sources.data(), count, kFrames, input.data(),
+                                         fromRows ? mixRow.data() : nullptr);
+        } else {
+            for (int32_t i = 0; i < count; i += 4) {
+                const float* mix = fromRows ? mixRow.data() + i : nullptr;
+                if (wide)
+                    synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i),
                                                  kFrames, input.data() + i, mix);
+                else
+                    synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
+                                                     kFrames, input.data() + i, mix);
+            }
         }
         std::vector<float> outputRow(size_t(kFrames * kColumns), 0.0f);
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps,
