@@ -102,6 +102,8 @@ public:
         beginOscillatorLaneStep(s_, step);
         inc1_ = V::load(s_.inc1);
         inc2_ = V::load(s_.inc2);
+        rise1_ = rise(inc1_, a1_);
+        rise2_ = rise(inc2_, a2_);
         threshold2_ = V::load(s_.threshold2);
         modulated_ = s_.anyModulated != 0;
         smooth_ = s_.anySmooth != 0;
@@ -110,7 +112,6 @@ public:
 
     [[gnu::always_inline]] Frame frame(int32_t n)
     {
-        const T span = V::set1(2.0f);
         const T one = V::set1(1.0f);
         const T half = V::set1(0.5f);
         OscillatorLaneState& s = s_;
@@ -126,7 +127,7 @@ public:
         // First oscillator.
         const T previous1 = phase1_;
         phase1_ = V::add(phase1_, inc1_);
-        raw1_ = V::add(raw1_, V::mul(V::mul(span, inc1_), a1_));
+        raw1_ = V::add(raw1_, rise1_);
         T jumps = V::bor(V::cmpge(phase1_, one),
                          V::band(V::cmpge(phase1_, half), V::cmplt(previous1, half)));
         jumps = V::bor(jumps,
@@ -140,6 +141,7 @@ public:
             phase1_ = V::load(s.phase1);
             raw1_ = V::load(s.raw1);
             a1_ = V::load(s.a1);
+            rise1_ = rise(inc1_, a1_);
             threshold1_ = V::load(s.threshold1);
             subValue_ = V::load(s.subValue);
             sync_ = V::loadMask(s.syncPending);
@@ -159,10 +161,11 @@ public:
             V::store(s.o1, o1);
             oscillatorLaneModulation(s);
             inc2_ = V::load(s.inc2);
+            rise2_ = rise(inc2_, a2_);
             threshold2_ = V::load(s.threshold2);
         }
         phase2_ = V::add(phase2_, inc2_);
-        raw2_ = V::add(raw2_, V::mul(V::mul(span, inc2_), a2_));
+        raw2_ = V::add(raw2_, rise2_);
         T jumps2 =
             V::bor(V::cmpge(phase2_, one), V::andnot(high2_, V::cmpge(phase2_, threshold2_)));
         jumps2 = V::bor(jumps2, V::band(high2_, V::cmplt(phase2_, threshold2_)));
@@ -178,6 +181,7 @@ public:
             phase2_ = V::load(s.phase2);
             raw2_ = V::load(s.raw2);
             a2_ = V::load(s.a2);
+            rise2_ = rise(inc2_, a2_);
             high2_ = V::loadMask(s.high2);
             sync_ = V::loadMask(s.syncPending);
         }
@@ -188,6 +192,11 @@ public:
         dcOutput_ = V::add(V::sub(mix, dcInput_), V::mul(dcCoefficient_, dcOutput_));
         dcInput_ = mix;
         return {o1, o3, o2, dcOutput_};
+    }
+
+    [[gnu::always_inline]] static T rise(T increment, T weight)
+    {
+        return V::mul(V::mul(V::set1(2.0f), increment), weight);
     }
 
     [[gnu::always_inline]] void endStep()
@@ -214,6 +223,9 @@ private:
     T active_, osc1Gain_, osc2Gain_, subGain_, syncWindow_, dcCoefficient_;
     T dcInput_, dcOutput_, phase1_, raw1_, a1_, threshold1_, phase2_, raw2_, a2_, high2_, sync_;
     T subValue_, inc1_{}, inc2_{}, threshold2_{};
+    // A frame's rise of each raw part, (2 increment) x saw weight: the
+    // one-voice loop's product, taken again only when a factor changes.
+    T rise1_{}, rise2_{};
     bool modulated_ = false, smooth_ = false;
     int32_t last_ = 0;
 };
