@@ -21,6 +21,8 @@
 #include "engine/AM_TempoClock.h"
 #include "engine/module/AM_CircuitObject.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -42,6 +44,30 @@ uint32_t roundUpToUnit(uint32_t frames)
     return (frames + kUnit - 1) / kUnit * kUnit;
 }
 
+constexpr uint32_t kLanes = 4;
+
+// Copies and clears of a sub-block's frames at most, four floats at a time:
+// the library's copy and clear, inlined for a length unknown at compile
+// time, start string moves and stores whose set-up costs more than these few
+// frames.
+void copyFrames(float* to, const float* from, uint32_t count)
+{
+    uint32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i)
+        to[i] = from[i];
+}
+
+// Zeros are copied from a row of them: a loop of zero stores would be
+// turned back into the library's clear.
+alignas(16) const float kZeroFrames[kMaxSubBlock] = {};
+
+void clearFrames(float* to, uint32_t count)
+{
+    copyFrames(to, kZeroFrames, std::min(count, kMaxSubBlock));
+}
+
 // `count` host frames of one channel from frame `at`, or zeros without the
 // channel.
 void takeInput(float* to, const float* channel, uint32_t at, uint32_t count)
@@ -49,9 +75,9 @@ void takeInput(float* to, const float* channel, uint32_t at, uint32_t count)
     if (count == 0)
         return;
     if (channel)
-        std::memcpy(to, channel + at, count * sizeof(float));
+        copyFrames(to, channel + at, count);
     else
-        std::memset(to, 0, count * sizeof(float));
+        clearFrames(to, count);
 }
 
 struct StereoOutput {
@@ -156,8 +182,8 @@ void AM_AudioMan::renderStereoBlock()
             const bool last = toRender <= kMaxSubBlock;
             const uint32_t length = last ? roundUpToUnit(toRender) : kMaxSubBlock;
 
-            std::memcpy(busLeft, pendingLeft, pending * sizeof(float));
-            std::memcpy(busRight, pendingRight, pending * sizeof(float));
+            copyFrames(busLeft, pendingLeft, pending);
+            copyFrames(busRight, pendingRight, pending);
             const uint32_t fresh = length - pending;
             takeInput(busLeft + pending, inLeft, position, fresh);
             takeInput(busRight + pending, inRight, position, fresh);
@@ -181,8 +207,8 @@ void AM_AudioMan::renderStereoBlock()
             deliver(out, position, carryLeft, carryRight, ahead, ramp);
             deliver(out, position + ahead, busLeft, busRight, fromBus, ramp);
             ahead = length - fromBus;
-            std::memcpy(carryLeft, busLeft + fromBus, ahead * sizeof(float));
-            std::memcpy(carryRight, busRight + fromBus, ahead * sizeof(float));
+            copyFrames(carryLeft, busLeft + fromBus, ahead);
+            copyFrames(carryRight, busRight + fromBus, ahead);
             position += due;
             AM_finishClock(*ctx, clock);
             toRender = last ? 0 : toRender - length;

@@ -8,6 +8,8 @@
 #include "engine/voice/AM_PowerOfTwo.h"
 #include "foundation/AM_STD.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -188,6 +190,32 @@ struct StepKind {
     }
 };
 
+// Values [from, to) of a row set to one value, four at a time (a unit's
+// values start at a multiple of four): the library's fill, for a length
+// unknown at compile time, costs more in set-up than these few stores.
+void fillSteps(float* out, int32_t from, int32_t to, float value)
+{
+    const __m128 v = _mm_set1_ps(value);
+    for (int32_t i = from; i < to; i += k_stepsPerUnit)
+        _mm_storeu_ps(out + i, v);
+}
+
+static_assert(k_stepsPerUnit == 4, "a unit's values fill one vector of four floats");
+
+// Whether every unit after `unit` up to endUnit reads the same value from a
+// row as `unit` does (bit for bit); a missing row reads 0 throughout.
+bool rowHolds(const float* row, int32_t unit, int32_t endUnit)
+{
+    if (!row)
+        return true;
+    const float value = row[unit * k_stepsPerUnit];
+    for (int32_t u = unit + 1; u < endUnit; ++u) {
+        if (!sameBits(row[u * k_stepsPerUnit], value))
+            return false;
+    }
+    return true;
+}
+
 // One voice over units [firstUnit, endUnit), written into out (a row of 16
 // values). Returns whether the row stays active: false only when the call
 // finds the envelope ended already.
@@ -195,11 +223,16 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
               const AM_ProcessContext* ctx, int32_t firstUnit, int32_t endUnit, float* out)
 {
     if (!validStage(v.stage)) {
-        std::fill(out + firstUnit * k_stepsPerUnit, out + endUnit * k_stepsPerUnit, 0.0f);
+        fillSteps(out, firstUnit * k_stepsPerUnit, endUnit * k_stepsPerUnit, 0.0f);
         return rowStaysActive(g, v);
     }
     const bool rateFromOwn = g.rateSource == g.ownRow;
     const bool levelFromOwn = g.levelSource == g.ownRow;
+    const float* rateRow = rateFromOwn ? nullptr : AM_controlRow(ctx, g.rateSource);
+    const float* levelRow = levelFromOwn ? nullptr : AM_controlRow(ctx, g.levelSource);
+    // Without rate modulation the factor is 2^(+-0) = 1 (or 2^0 for a source
+    // that is not finite) whatever the source reads.
+    const bool rateIgnored = g.rateMod == 0.0f;
     const float velocityShare = g.velocity * kPercent;
     const float velocityGain = (1.0f - velocityShare) + velocityShare * v.velocity;
     const float levelShare = g.levelMod * kPercent;
@@ -219,7 +252,8 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
             lookedUp = v.stage;
         }
         const int32_t step = unit * k_stepsPerUnit;
-        const float r = rateFromOwn ? v.output : AM_controlRowValue(ctx, g.rateSource, step);
+        const float outputBefore = v.output;
+        const float r = rateFromOwn ? v.output : (rateRow ? rateRow[step] : 0.0f);
         double t = segment.tau * AM_PowerOfTwo::cubic(g.rateMod * kRateModScale * r);
         if (g.snappy != 0)
             t *= kSnappyFactor * AM_PowerOfTwo::cubic(kSnappyOctaves * v.output);
@@ -227,7 +261,7 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
             c = self.coefficientOf(lookedUp, t, ctx->sampleRate);
             lastTime = t;
         }
-        const float l = levelFromOwn ? v.output : AM_controlRowValue(ctx, g.levelSource, step);
+        const float l = levelFromOwn ? v.output : (levelRow ? levelRow[step] : 0.0f);
         const float gain = ((velocityGain - levelShare) + levelShare * l) * kPercent;
         const StepKind kind{segment.target, c, v.stage != k_adsrDecay && v.stage != k_adsrRelease};
         // The level in a local: the stores to the row would otherwise make
@@ -253,7 +287,18 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
         v.level = level;
         v.output = output;
         const bool atUpper = v.level >= segment.upper && kind.capped;
-        if (v.level <= segment.lower || atUpper) {
+        const bool ends = v.level <= segment.lower || atUpper;
+        // A level at rest whose inputs hold over the remaining units (the
+        // output it started the unit with, which the own row, "Snappy" and
+        // the next unit read, and the rate and level sources) gives every
+        // remaining unit this unit's kind, value and end test.
+        if (resting && !ends && unit + 1 < endUnit && sameBits(output, outputBefore) &&
+            (rateIgnored || rowHolds(rateRow, unit, endUnit)) &&
+            rowHolds(levelRow, unit, endUnit)) {
+            fillSteps(out, step + k_stepsPerUnit, endUnit * k_stepsPerUnit, output);
+            return true;
+        }
+        if (ends) {
             segment.lower = 0.0f;
             segment.upper = kLevelFull;
             advance(g, v, self.isVca(), unit);
@@ -261,7 +306,7 @@ bool runVoice(const Pellor_ADSR& self, const Pellor_ADSRGlobal& g, Pellor_ADSRVo
                 // The end is stored as silence, so that a later restart
                 // starts from 0. The row stays active through this call: the
                 // next call, finding the end stage, lets it go.
-                std::fill(out + step + k_stepsPerUnit, out + endUnit * k_stepsPerUnit, 0.0f);
+                fillSteps(out, step + k_stepsPerUnit, endUnit * k_stepsPerUnit, 0.0f);
                 v.level = 0.0f;
                 v.output = 0.0f;
                 return true;

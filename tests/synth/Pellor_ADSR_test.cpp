@@ -646,9 +646,10 @@ TEST(Pellor_ADSR, SingleModeReleasesWhenEveryKeyIsUpAndRestartsAfterSilence)
     EXPECT_NEAR(r.rec->series(r.voiceOf(72)).values.back(), 0.7f, 1e-6f);
 }
 
-// A level at rest (one that a step leaves as it is) skips its steps; the
-// values must be those of stepping every value, also when the rate, the
-// level gain or the stage changes under a resting level.
+// A level at rest (one that a step leaves as it is) skips its steps, and
+// the rest of its sub-block while its sources hold; the values must be those
+// of stepping every value, also when the rate, the level gain or the stage
+// changes under a resting level.
 TEST(Pellor_ADSR, SkippingTheStepsOfALevelAtRestChangesNoValue)
 {
     // The LFO runs a square wave, or a saw for kSaw.
@@ -667,6 +668,8 @@ TEST(Pellor_ADSR, SkippingTheStepsOfALevelAtRestChangesNoValue)
         {"rate from a square LFO", 20, 50, 0, 60, 0, kLfo, kNone, false, 0, 0},
         {"slow and fast by the LFO", 2, 50, 0, 100, 0, kLfo, kNone, false, 0, 0},
         {"rate from a saw LFO", 10, 50, 0, 40, 0, kSaw, kNone, false, 0, 0},
+        {"a moving rate source without rate modulation", 10, 50, 0, 0, 0, kSaw, kNone, false, 0, 0},
+        {"level from a saw LFO", 20, 50, 0, 0, 30, kNone, kSaw, false, 0, 0},
         {"level from the LFO", 20, 50, 0, 0, 50, kNone, kLfo, false, 0, 0},
         {"own row, snappy", 20, 40, 0, 30, -40, kOwn, kOwn, true, 0, 0},
         {"fall-rise", 20, 40, 30, 0, 0, kNone, kNone, false, 0, 0},

@@ -128,6 +128,13 @@ public:
     static void processPerStep(int32_t* start, int32_t* length, AM_ChildRecord* record,
                                AM_ProcessContext* context);
 
+    // Whether the per-step routine runs a steady LFO (no phase offset, the
+    // delay ramp arrived) as its phases first and their waves after (on by
+    // default; the values are the same either way). Process-wide; tests
+    // switch it off to compare with stepping each value. Any thread.
+    static void setSteadySteps(bool on);
+    static bool steadySteps();
+
     // --- State, for the routines and tests. Null before memory exists.
     AM_LfoGlobal* getGlobal() const;
     // The record of one voice copy, or null outside the copies.

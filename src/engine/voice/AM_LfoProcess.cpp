@@ -17,6 +17,8 @@
 
 namespace {
 
+std::atomic<bool> g_steadySteps{true};
+
 constexpr double kSamplesPerStep = k_samplesPerUnit / k_stepsPerUnit; // 4
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kHalfCycle = 0.5;
@@ -165,27 +167,28 @@ struct Run {
                                   2.0 * (p - base) * (v.randomNext - v.randomPrevious));
     }
 
-    // Calls `run` with the wave of the LFO's shape.
+    // Calls `run` with the wave of the LFO's shape (each wave a type of its
+    // own, so that each loop is compiled with its wave inline).
     template <class Run> void withWave(Run run)
     {
         switch (std::clamp(g.wave, 0, static_cast<int32_t>(AM_Lfo::k_waveRandomGlide))) {
         case AM_Lfo::k_waveSine:
-            run(sine);
+            run([](double p) { return sine(p); });
             break;
         case AM_Lfo::k_waveTriangle:
-            run(triangle);
+            run([](double p) { return triangle(p); });
             break;
         case AM_Lfo::k_waveSawUp:
-            run(sawUp);
+            run([](double p) { return sawUp(p); });
             break;
         case AM_Lfo::k_waveSawDown:
-            run(sawDown);
+            run([](double p) { return sawDown(p); });
             break;
         case AM_Lfo::k_waveSquareHighLow:
-            run(squareHighLow);
+            run([](double p) { return squareHighLow(p); });
             break;
         case AM_Lfo::k_waveSquareLowHigh:
-            run(squareLowHigh);
+            run([](double p) { return squareLowHigh(p); });
             break;
         default:
             run([this](double p) { return random(p); });
@@ -234,7 +237,8 @@ struct Run {
         begin(m);
         const double startOffset = v.offsetPhase;
         const float depth = shared() ? depthFactor() : 1.0f;
-        const float rise = shared() ? delayStep(g, ctx) : 0.0f;
+        // The ramp's rise only while the ramp is under way (a division).
+        const float rise = shared() && v.delayRamp < 1.0f ? delayStep(g, ctx) : 0.0f;
         // The phase, offset and delay ramp in locals: the stores to the row
         // would otherwise make the compiler reload them every step. The
         // wave is chosen once for the steps.
@@ -244,7 +248,27 @@ struct Run {
         double p = startOffset;
         float value = 0.0f;
         float ramp = v.delayRamp;
+        // Without a phase offset the offset phase is the phase (+-0 added to
+        // a phase in [0, 1) leaves it, and wrap gives it back); a delay ramp
+        // that has arrived leaves the wave times the depth (w x 1 = w). The
+        // phases, a serial recursion, then go first, and the waves of all
+        // steps after them, without the offset's wrap and the ramp's test.
+        const bool steady =
+            offset == 0.0f && (!sharedForm || ramp == 1.0f) && AM_Lfo::steadySteps();
         withWave([&](auto waveOf) {
+            if (steady && end > first) {
+                const float gain = sharedForm ? depth : 1.0f;
+                double phases[k_controlRowSteps];
+                for (int32_t s = first; s < end; ++s) {
+                    phase = wrap(phase + step);
+                    phases[s] = phase;
+                }
+                for (int32_t s = first; s < end; ++s)
+                    out[s] = waveOf(phases[s]) * gain;
+                p = phase;
+                value = out[end - 1];
+                return;
+            }
             for (int32_t s = first; s < end; ++s) {
                 phase = wrap(phase + step);
                 p = wrap(phase + offset);
@@ -361,6 +385,16 @@ void process(int32_t* start, int32_t* length, AM_ChildRecord* record, AM_Process
 }
 
 } // namespace
+
+void AM_Lfo::setSteadySteps(bool on)
+{
+    g_steadySteps.store(on, std::memory_order_relaxed);
+}
+
+bool AM_Lfo::steadySteps()
+{
+    return g_steadySteps.load(std::memory_order_relaxed);
+}
 
 void AM_Lfo::processPerStep(int32_t* start, int32_t* length, AM_ChildRecord* record,
                             AM_ProcessContext* context)

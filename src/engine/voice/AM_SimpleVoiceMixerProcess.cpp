@@ -152,9 +152,34 @@ void mixVoice(int32_t* startP, int32_t* lengthP, AM_ChildRecord* record, AM_Proc
     if (apart && steady) {
         const __m128 gainLeft = _mm_set1_ps(left);
         const __m128 gainRight = _mm_set1_ps(right);
-        for (int32_t s = 0; s < steps; ++s, n += kSamplesPerStep) {
+        // A level that every step's target leaves as it is (a held note
+        // whose envelope rests): the level need not move sample by sample.
+        float targets[k_controlRowSteps];
+        bool levelHolds = sameBits(level + (level - level) * kLevelSlew, level);
+        for (int32_t s = 0; s < steps; ++s) {
             const float m = modRow ? modRow[firstStep + s] : 0.0f;
-            const float levelTarget = (1.0f + modDepth * m) * vca[s];
+            targets[s] = (1.0f + modDepth * m) * vca[s];
+            levelHolds = levelHolds && sameBits(targets[s], level);
+        }
+        if (levelHolds) {
+            const __m128 l = _mm_set1_ps(level);
+            for (int32_t s = 0; s < steps; ++s, n += kSamplesPerStep) {
+                const __m128 inL = _mm_loadu_ps(inLeft + n);
+                const __m128 inR = _mm_loadu_ps(inRight + n);
+                _mm_storeu_ps(outLeft + n, _mm_add_ps(_mm_loadu_ps(outLeft + n),
+                                                      _mm_mul_ps(_mm_mul_ps(l, inL), gainLeft)));
+                _mm_storeu_ps(outRight + n, _mm_add_ps(_mm_loadu_ps(outRight + n),
+                                                       _mm_mul_ps(_mm_mul_ps(l, inR), gainRight)));
+                _mm_storeu_ps(inLeft + n, _mm_setzero_ps());
+                _mm_storeu_ps(inRight + n, _mm_setzero_ps());
+            }
+            v.leftGain = target.left;
+            v.rightGain = target.right;
+            v.level = level;
+            return;
+        }
+        for (int32_t s = 0; s < steps; ++s, n += kSamplesPerStep) {
+            const float levelTarget = targets[s];
             const float levelStep = (levelTarget - level) * kLevelSlew;
             float levels[kSamplesPerStep];
             for (int32_t i = 0; i < kSamplesPerStep; ++i)

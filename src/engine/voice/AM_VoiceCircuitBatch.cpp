@@ -128,17 +128,22 @@ void AM_VoiceCircuitMin::flushVoices(AM_ChildRecord* own, AM_ProcessContext* ctx
         store->batch.flush(store->batch.flushMemory, ctx);
 
     const auto* header = static_cast<const AM_CircuitHeader*>(own->globalMemory);
+    // Each voice's block ends on the rows and row flags it left, in place in
+    // the store: the context names them while the voice runs, and the next
+    // voice replaces all of them, so only the last voice's rows and flags
+    // are copied back, once, as the context would hold them after it.
+    float* const contextRows = ctx->controlRows;
+    uint32_t* const contextFlags = ctx->rowActiveFlags;
+    float* voiceRows = nullptr;
+    uint32_t* voiceFlags = nullptr;
     for (uint32_t w = 0; w < store->waiting; ++w) {
         VoiceRun& run = store->runs[w];
-        const size_t rowValues = static_cast<size_t>(ctx->controlRowCount) * k_controlRowSteps;
-        std::memcpy(ctx->controlRows,
-                    store->rows.get() +
-                        w * static_cast<size_t>(store->rowCount) * k_controlRowSteps,
-                    rowValues * sizeof(float));
-        if (ctx->rowActiveFlags)
-            std::memcpy(ctx->rowActiveFlags,
-                        store->flags.get() + w * static_cast<size_t>(store->rowCount),
-                        ctx->controlRowCount * sizeof(uint32_t));
+        voiceRows =
+            store->rows.get() + w * static_cast<size_t>(store->rowCount) * k_controlRowSteps;
+        voiceFlags = store->flags.get() + w * static_cast<size_t>(store->rowCount);
+        ctx->controlRows = voiceRows;
+        if (contextFlags)
+            ctx->rowActiveFlags = voiceFlags;
         // The matrix as the voice had it: each target saved and set, in the
         // order of the apply list.
         const float* modulated = store->modulated.get() + w * static_cast<size_t>(store->slotCount);
@@ -155,6 +160,12 @@ void AM_VoiceCircuitMin::flushVoices(AM_ChildRecord* own, AM_ProcessContext* ctx
         store->batch.phase = k_voiceBatchRender;
         endVoice(own, ctx, run);
     }
+    ctx->controlRows = contextRows;
+    ctx->rowActiveFlags = contextFlags;
+    std::memcpy(contextRows, voiceRows,
+                static_cast<size_t>(ctx->controlRowCount) * k_controlRowSteps * sizeof(float));
+    if (contextFlags)
+        std::memcpy(contextFlags, voiceFlags, ctx->controlRowCount * sizeof(uint32_t));
     store->waiting = 0;
     store->batch = AM_VoiceBatch{};
 }

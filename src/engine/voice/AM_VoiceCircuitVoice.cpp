@@ -8,6 +8,8 @@
 #include "engine/module/AM_ProcessContext.h"
 #include "engine/voice/AM_VoiceEvents.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -62,6 +64,19 @@ struct KeptRows {
 bool sameBits(float a, float b)
 {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// A stretch's steps start and end at whole units, four steps each: its rows
+// are filled and summed four floats at a time (the library's fill, for a
+// length unknown at compile time, costs more in set-up than these stores).
+constexpr int32_t kLanes = 4;
+static_assert(k_stepsPerUnit == kLanes, "a unit's steps fill one vector of four floats");
+
+void fillSteps(float* row, int32_t first, int32_t end, float value)
+{
+    const __m128 v = _mm_set1_ps(value);
+    for (int32_t s = first; s < end; s += kLanes)
+        _mm_storeu_ps(row + s, v);
 }
 
 // Glide phase advance per control step: a glide of g = setting x 0.01 takes
@@ -200,17 +215,19 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
     auto glidedNow = [&](int32_t i) {
         return glideStart[i] + glidePhase[i] * (targetPitch[i] - glideStart[i]);
     };
-    float bend[k_controlRowSteps];
-    for (int32_t s = first; s <= last; ++s)
-        bend[s] = wheelAt(s) * bendScale;
+    alignas(16) float bend[k_controlRowSteps];
+    const __m128 scale = _mm_set1_ps(bendScale);
+    for (int32_t s = first; s <= last; s += kLanes)
+        _mm_store_ps(bend + s, wheel ? _mm_mul_ps(_mm_loadu_ps(wheel + s), scale)
+                                     : _mm_mul_ps(_mm_setzero_ps(), scale));
     float* const keyRows[2] = {keyRow, key2Row};
     for (int32_t i = 0; i < 2; ++i) {
         if (!(phase[i] < 1.0)) {
             // No glide: the pitch stands over the stretch.
             if (keyRows[i]) {
-                const float pitch = keyFollow(glidedNow(i));
-                for (int32_t s = first; s <= last; ++s)
-                    keyRows[i][s] = pitch + bend[s];
+                const __m128 pitch = _mm_set1_ps(keyFollow(glidedNow(i)));
+                for (int32_t s = first; s <= last; s += kLanes)
+                    _mm_storeu_ps(keyRows[i] + s, _mm_add_ps(pitch, _mm_load_ps(bend + s)));
             }
             continue;
         }
@@ -228,7 +245,7 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
     const float nextGate = std::max(0.0f, gateLevel - gateDecrement);
     if (sameBits(nextGate, gateLevel)) {
         if (gateRow)
-            std::fill(gateRow + first, gateRow + last + 1, gateLevel);
+            fillSteps(gateRow, first, last + 1, gateLevel);
     } else {
         for (int32_t s = first; s <= last; ++s) {
             if (gateRow)
@@ -240,7 +257,7 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
     if (pressureArrives && sameBits(pressure, pressureTarget) &&
         sameBits(pressure + pressureStep, pressure)) {
         if (pressureRow)
-            std::fill(pressureRow + first, pressureRow + last + 1, pressure);
+            fillSteps(pressureRow, first, last + 1, pressure);
     } else {
         for (int32_t s = first; s <= last; ++s) {
             pressure = (s == last && pressureArrives) ? pressureTarget : pressure + pressureStep;
@@ -252,7 +269,7 @@ bool AM_VoiceCircuitMin::beginVoice(int32_t start, int32_t length, AM_ChildRecor
     float* const constantRows[] = {velocityRow, alternateRow, randomRow, voiceRow};
     for (size_t k = 0; k < std::size(constants); ++k) {
         if (constantRows[k])
-            std::fill(constantRows[k] + first, constantRows[k] + last + 1, constants[k]);
+            fillSteps(constantRows[k], first, last + 1, constants[k]);
     }
     rec.glidePhase[0] = glidePhase[0];
     rec.glidePhase[1] = glidePhase[1];

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -229,6 +230,57 @@ TEST(AM_Lfo, EachWaveformStartsANoteAtItsPhaseOffset)
         const auto s = r.rec->series(r.voiceOf(60));
         ASSERT_FALSE(s.values.empty());
         EXPECT_NEAR(s.values[0], c.first, 1e-3f);
+    }
+}
+
+// A steady LFO (no phase offset, the delay ramp arrived) runs its phases
+// first and their waves after; every value must be that of stepping each
+// one, the sign of a zero depth's output included, also while the ramp
+// arrives, the depth moves and sub-blocks are split.
+TEST(AM_Lfo, SteadyStepsGiveTheValuesOfSteppingEachOne)
+{
+    struct Case {
+        int32_t wave;
+        bool shared;
+        float sync;
+        float delay;
+    };
+    std::vector<Case> cases;
+    for (int32_t wave = L::k_waveSine; wave <= L::k_waveSquareLowHigh; ++wave) {
+        cases.push_back({wave, true, -3, 20}); // 10 Hz, fading in
+        cases.push_back({wave, true, 2, 0});   // 1/16 at the rig's tempo
+        cases.push_back({wave, false, -3, 0});
+    }
+    auto render = [](const Case& c, bool steady) {
+        AM_Lfo::setSteadySteps(steady);
+        // The first LFO's depth comes from the mod wheel: silent (+-0) until
+        // the wheel moves.
+        LfoRig r("LFO1: LFO1", 1, c.shared);
+        r.set(L::k_pWave, static_cast<float>(c.wave));
+        r.set(L::k_pSync, c.sync);
+        if (c.shared)
+            r.set(L::k_pDelay, c.delay);
+        r.rig->note(60);
+        r.rig->run(150);
+        r.rig->modWheel(0.6f);
+        r.rig->note(64); // fades in with the wheel up
+        r.rig->run(150, 3);
+        AM_Lfo::setSteadySteps(true);
+        std::vector<float> values = r.rec->series(r.voiceOf(60)).values;
+        const std::vector<float> second = r.rec->series(r.voiceOf(64)).values;
+        values.insert(values.end(), second.begin(), second.end());
+        return values;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.wave << (c.shared ? " shared " : " single ") << c.sync);
+        const std::vector<float> steady = render(c, true);
+        const std::vector<float> stepped = render(c, false);
+        ASSERT_EQ(steady.size(), stepped.size());
+        ASSERT_GT(steady.size(), 2000u);
+        for (size_t i = 0; i < steady.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(steady[i]), std::bit_cast<uint32_t>(stepped[i]))
+                << "step " << i;
     }
 }
 

@@ -168,6 +168,37 @@ TEST(AM_SimpleVoiceMixer, APanChangeOfAHeldNoteRampsFromTheSteadyGains)
     }
 }
 
+// Under gains at rest, a level that has arrived holds every sample; a VCA
+// row that moves ramps it over the four samples of the step where it moves,
+// in the sub-block split or whole.
+TEST(AM_SimpleVoiceMixer, AVcaChangeUnderSteadyGainsRampsOverItsStepThenHolds)
+{
+    for (int32_t units : {4, 3}) {
+        SCOPED_TRACE(units);
+        MixerRig m;
+        m.set(M::k_pVolume, 100);
+        m.source->input = 0.75f;
+        m.rig->note(60);
+        m.rig->run(4, units);
+        const int32_t voice = m.voiceOf(60);
+        ASSERT_GE(voice, 0);
+        const float gain = std::sqrt(0.5f);
+        for (size_t n = m.rig->left.size() - 32; n < m.rig->left.size(); ++n)
+            ASSERT_EQ(m.rig->left[n], 1.0f * 0.75f * gain) << n;
+        m.source->vcaLevel[static_cast<size_t>(voice)] = 0.5f;
+        m.rig->left.clear();
+        m.rig->run(2, units);
+        const auto& out = m.rig->left;
+        ASSERT_EQ(out.size(), static_cast<size_t>(2 * units * k_samplesPerUnit));
+        float level = 1.0f;
+        const float step = (0.5f - 1.0f) * 0.25f;
+        for (size_t n = 0; n < 4; ++n)
+            ASSERT_EQ(out[n], (level += step) * 0.75f * gain) << n;
+        for (size_t n = 4; n < out.size(); ++n)
+            ASSERT_EQ(out[n], 0.5f * 0.75f * gain) << n;
+    }
+}
+
 TEST(AM_SimpleVoiceMixer, AStoppedVoiceFadesOver512SamplesThenEnds)
 {
     MixerRig m;
