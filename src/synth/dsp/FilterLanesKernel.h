@@ -285,156 +285,200 @@ inline __m128 missingAsFirst(__m128 v, int32_t count)
     return _mm_or_ps(_mm_and_ps(missing, first), _mm_andnot_ps(missing, v));
 }
 
-// The stage's inputs of up to F::W voices (prepareLaneInputs) into F::W
-// columns of the input row: their high-passes (HighpassRun) four voices at
-// a time in the lanes of a vector D of four doubles (T, set1, add, sub, mul,
-// div, and the conversions fromFloats and toFloats of an SSE2 vector of four
-// floats), the rest in the lanes of the float vector type F (Sse2 or Avx2,
-// with fromQuarters). Missing voices repeat the first of their four; their
-// columns receive its values.
-template <class D, class F>
-void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
-                const float* mixRow)
-{
+// The stage's inputs of up to F::W voices (prepareLaneInputs) frame by
+// frame: their high-passes (HighpassRun) four voices at a time in the lanes
+// of a vector D of four doubles (T, set1, add, sub, mul, div, and the
+// conversions fromFloats and toFloats of an SSE2 vector of four floats),
+// the rest in the lanes of the float vector type F (Sse2 or Avx2, with
+// fromQuarters). Missing voices repeat the first of their four. The mix of
+// a frame comes from a row of the group (one column per voice), from the
+// voices' work buffers, or from the caller.
+template <class D, class F> class InputStage {
+public:
     using T = typename D::T;
     using U = typename F::T;
-    constexpr int32_t W = F::W;
-    constexpr int32_t kQuarter = 4;
-    constexpr int32_t Q = W / kQuarter;
-    using Clip = Ops<F>;
-    const FilterLaneSource* voice[W];
-    int32_t quarterVoices[Q];
-    for (int32_t q = 0; q < Q; ++q) {
-        quarterVoices[q] = std::clamp(count - kQuarter * q, 0, kQuarter);
-        for (int32_t k = 0; k < kQuarter; ++k) {
-            const int32_t l = kQuarter * q + k;
-            voice[l] = &sources[k < quarterVoices[q] ? l : kQuarter * q < count ? kQuarter * q : 0];
+    static constexpr int32_t W = F::W;
+    static constexpr int32_t kQuarter = 4;
+    static constexpr int32_t Q = W / kQuarter;
+
+    InputStage(const FilterLaneSource* sources, int32_t count, const float* mixRow)
+        : mixRow_(mixRow)
+    {
+        for (int32_t q = 0; q < Q; ++q) {
+            quarterVoices_[q] = std::clamp(count - kQuarter * q, 0, kQuarter);
+            for (int32_t k = 0; k < kQuarter; ++k) {
+                const int32_t l = kQuarter * q + k;
+                voice_[l] = &sources[k < quarterVoices_[q]  ? l
+                                     : kQuarter * q < count ? kQuarter * q
+                                                            : 0];
+            }
         }
-    }
-    alignas(32) double values[kQuarter];
-    const auto gather = [&](int32_t q, auto value) {
-        for (int32_t k = 0; k < kQuarter; ++k)
-            values[k] = value(*voice[kQuarter * q + k]->buffers.highpass);
-        return D::load(values);
-    };
-    T s1[Q], s2[Q], g[Q], damping[Q], dg[Q], dDamping[Q];
-    bool still = true;
-    for (int32_t q = 0; q < Q; ++q) {
-        s1[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[0]; });
-        s2[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[1]; });
-        g[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[0]; });
-        damping[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[1]; });
-        dg[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[0]; });
-        dDamping[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[1]; });
-    }
-    for (const FilterLaneSource* v : voice) {
-        const StateVariableHighpass& f = *v->buffers.highpass;
-        still = still && tuningHolds(f.tuning[0], f.increment[0]) &&
-                tuningHolds(f.tuning[1], f.increment[1]);
-    }
-    const T one = D::set1(1.0);
-    const T two = D::set1(2.0);
-    const auto factors = [&](int32_t q, T& a1, T& a2, T& a3) {
-        a1 = D::div(one, D::add(one, D::mul(g[q], D::add(g[q], damping[q]))));
-        a2 = D::mul(g[q], a1);
-        a3 = D::mul(g[q], a2);
-    };
-    T a1[Q], a2[Q], a3[Q];
-    for (int32_t q = 0; q < Q; ++q) {
-        a1[q] = a2[q] = a3[q] = one;
-        if (still)
-            factors(q, a1[q], a2[q], a3[q]);
+        alignas(32) double values[kQuarter];
+        const auto gather = [&](int32_t q, auto value) {
+            for (int32_t k = 0; k < kQuarter; ++k)
+                values[k] = value(*voice_[kQuarter * q + k]->buffers.highpass);
+            return D::load(values);
+        };
+        for (int32_t q = 0; q < Q; ++q) {
+            s1_[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[0]; });
+            s2_[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[1]; });
+            g_[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[0]; });
+            damping_[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[1]; });
+            dg_[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[0]; });
+            dDamping_[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[1]; });
+        }
+        for (const FilterLaneSource* v : voice_) {
+            const StateVariableHighpass& f = *v->buffers.highpass;
+            still_ = still_ && tuningHolds(f.tuning[0], f.increment[0]) &&
+                     tuningHolds(f.tuning[1], f.increment[1]);
+        }
+        for (int32_t q = 0; q < Q; ++q) {
+            a1_[q] = a2_[q] = a3_[q] = D::set1(1.0);
+            if (still_)
+                factors(q, a1_[q], a2_[q], a3_[q]);
+        }
+        alignas(32) float ringGains[W];
+        for (int32_t l = 0; l < W; ++l) {
+            work_[l] = voice_[l]->buffers.work;
+            noise_[l] = voice_[l]->buffers.pinkNoise;
+            ring_[l] = RingInputs(*voice_[l]->block, voice_[l]->buffers);
+            ringModulated_ = ringModulated_ || ring_[l].gain != 0.0f;
+            ringGains[l] = ring_[l].gain;
+        }
+        // A voice without the ring modulator keeps its sum as it is (adding
+        // a zero would turn -0 into +0).
+        ringLanes_ = F::cmpneq(F::load(ringGains), F::zero());
     }
 
-    const float* work[W];
-    const float* noise[W];
-    RingInputs ring[W];
-    bool ringModulated = false;
-    alignas(32) float ringGains[W];
-    for (int32_t l = 0; l < W; ++l) {
-        work[l] = voice[l]->buffers.work;
-        noise[l] = voice[l]->buffers.pinkNoise;
-        ring[l] = RingInputs(*voice[l]->block, voice[l]->buffers);
-        ringModulated = ringModulated || ring[l].gain != 0.0f;
-        ringGains[l] = ring[l].gain;
+    bool ringModulated() const { return ringModulated_; }
+
+    // The mix of frame n, four voices in each of `quarters`, from the row or
+    // the work buffers.
+    [[gnu::always_inline]] void mix(int32_t n, __m128* quarters) const
+    {
+        for (int32_t q = 0; q < Q; ++q) {
+            // A voice missing from a row repeats the first of its four, as
+            // its column of the input row does.
+            if (mixRow_) {
+                quarters[q] =
+                    _mm_loadu_ps(mixRow_ + static_cast<size_t>(n) * kMaxFilterLanes + kQuarter * q);
+                if (quarterVoices_[q] < kQuarter)
+                    quarters[q] = missingAsFirst(quarters[q], std::max(quarterVoices_[q], 1));
+            } else {
+                const float* const* w = work_ + kQuarter * q;
+                quarters[q] = _mm_set_ps(w[3][2 * n], w[2][2 * n], w[1][2 * n], w[0][2 * n]);
+            }
+        }
     }
-    // A voice without the ring modulator keeps its sum as it is (adding a
-    // zero would turn -0 into +0).
-    const U ringLanes = F::cmpneq(F::load(ringGains), F::zero());
-    const U noiseLevel = F::set1(filterframe::kNoiseLevel);
-    const U drive = F::set1(filterframe::kInputDrive);
-    const U knee = F::set1(filterframe::kInputKnee);
-    const U trim = F::set1(filterframe::kInputTrim);
+
+    // The stage's input of frame n (frames in order) from its mix (four
+    // voices in each of `mixes`), with the ring modulator's products `ring`
+    // (null: from the voices' buffers).
+    [[gnu::always_inline]] U frame(int32_t n, const __m128* mixes, const U* ring = nullptr)
+    {
+        __m128 quarters[Q];
+        for (int32_t q = 0; q < Q; ++q) {
+            T c1 = a1_[q], c2 = a2_[q], c3 = a3_[q];
+            if (!still_)
+                factors(q, c1, c2, c3);
+            const T in = D::fromFloats(mixes[q]);
+            const T v3 = D::sub(in, s2_[q]);
+            const T band = D::add(D::mul(c1, s1_[q]), D::mul(c2, v3));
+            const T low = D::add(D::add(s2_[q], D::mul(c2, s1_[q])), D::mul(c3, v3));
+            s1_[q] = D::sub(D::mul(two(), band), s1_[q]);
+            s2_[q] = D::sub(D::mul(two(), low), s2_[q]);
+            quarters[q] = D::toFloats(D::sub(D::sub(in, D::mul(damping_[q], band)), low));
+            if (!still_) {
+                g_[q] = D::add(g_[q], dg_[q]);
+                damping_[q] = D::add(damping_[q], dDamping_[q]);
+            }
+        }
+        const U highpassed = F::fromQuarters(quarters);
+        // The noise moves on once per host sample.
+        const int32_t sample = n / filterframe::kFramesPerHostSample;
+        if (sample != noiseSample_) {
+            noiseSample_ = sample;
+            noiseTerm_ = F::mul(laneValues([&](int32_t l) { return noise_[l][sample]; }),
+                                F::set1(filterframe::kNoiseLevel));
+        }
+        U u = F::add(noiseTerm_, highpassed);
+        if (ringModulated_) {
+            const U products =
+                ring ? *ring : laneValues([&](int32_t l) { return ring_[l].value(n); });
+            u = F::select(ringLanes_, F::add(u, products), u);
+        }
+        u = F::mul(u, F::set1(filterframe::kInputDrive));
+        return F::mul(Ops<F>::softClip(u, F::set1(filterframe::kInputKnee)),
+                      F::set1(filterframe::kInputTrim));
+    }
+
+    // The high-passes' states back into the voices.
+    void store() const
+    {
+        alignas(32) double values[kQuarter];
+        for (int32_t q = 0; q < Q; ++q) {
+            const auto scatter = [&](T v, auto write) {
+                D::store(values, v);
+                for (int32_t k = 0; k < quarterVoices_[q]; ++k)
+                    write(*voice_[kQuarter * q + k]->buffers.highpass, values[k]);
+            };
+            scatter(s1_[q], [](StateVariableHighpass& f, double v) { f.state[0] = v; });
+            scatter(s2_[q], [](StateVariableHighpass& f, double v) { f.state[1] = v; });
+            scatter(g_[q], [](StateVariableHighpass& f, double v) { f.tuning[0] = v; });
+            scatter(damping_[q], [](StateVariableHighpass& f, double v) { f.tuning[1] = v; });
+        }
+    }
+
+private:
+    static T two() { return D::set1(2.0); }
+
+    [[gnu::always_inline]] void factors(int32_t q, T& a1, T& a2, T& a3) const
+    {
+        const T one = D::set1(1.0);
+        a1 = D::div(one, D::add(one, D::mul(g_[q], D::add(g_[q], damping_[q]))));
+        a2 = D::mul(g_[q], a1);
+        a3 = D::mul(g_[q], a2);
+    }
 
     // One value per voice in the lanes of an F (set lane by lane: the
     // values come from a buffer of each voice's).
-    const auto laneValues = [](auto value) -> U {
+    template <class Value> [[gnu::always_inline]] static U laneValues(Value value)
+    {
         if constexpr (W == 8)
             return _mm256_setr_ps(value(0), value(1), value(2), value(3), value(4), value(5),
                                   value(6), value(7));
         else
             return _mm_setr_ps(value(0), value(1), value(2), value(3));
-    };
-    int32_t noiseSample = -1;
-    U noiseTerm = F::zero();
-    for (int32_t n = 0; n < frames; ++n) {
-        __m128 mixes[Q];
-        for (int32_t q = 0; q < Q; ++q) {
-            T c1 = a1[q], c2 = a2[q], c3 = a3[q];
-            if (!still)
-                factors(q, c1, c2, c3);
-            // A voice missing from a row repeats the first of its four, as
-            // its column of the input row does.
-            __m128 mix4;
-            if (mixRow) {
-                mix4 =
-                    _mm_loadu_ps(mixRow + static_cast<size_t>(n) * kMaxFilterLanes + kQuarter * q);
-                if (quarterVoices[q] < kQuarter)
-                    mix4 = missingAsFirst(mix4, std::max(quarterVoices[q], 1));
-            } else {
-                const float* const* w = work + kQuarter * q;
-                mix4 = _mm_set_ps(w[3][2 * n], w[2][2 * n], w[1][2 * n], w[0][2 * n]);
-            }
-            const T in = D::fromFloats(mix4);
-            const T v3 = D::sub(in, s2[q]);
-            const T band = D::add(D::mul(c1, s1[q]), D::mul(c2, v3));
-            const T low = D::add(D::add(s2[q], D::mul(c2, s1[q])), D::mul(c3, v3));
-            s1[q] = D::sub(D::mul(two, band), s1[q]);
-            s2[q] = D::sub(D::mul(two, low), s2[q]);
-            mixes[q] = D::toFloats(D::sub(D::sub(in, D::mul(damping[q], band)), low));
-            if (!still) {
-                g[q] = D::add(g[q], dg[q]);
-                damping[q] = D::add(damping[q], dDamping[q]);
-            }
-        }
-        const U mix = F::fromQuarters(mixes);
-        // The noise moves on once per host sample.
-        const int32_t sample = n / filterframe::kFramesPerHostSample;
-        if (sample != noiseSample) {
-            noiseSample = sample;
-            noiseTerm = F::mul(laneValues([&](int32_t l) { return noise[l][sample]; }), noiseLevel);
-        }
-        U u = F::add(noiseTerm, mix);
-        if (ringModulated) {
-            u = F::select(ringLanes,
-                          F::add(u, laneValues([&](int32_t l) { return ring[l].value(n); })), u);
-        }
-        u = F::mul(u, drive);
-        F::store(input + static_cast<size_t>(n) * kMaxFilterLanes,
-                 F::mul(Clip::softClip(u, knee), trim));
     }
 
-    for (int32_t q = 0; q < Q; ++q) {
-        const auto scatter = [&](T v, auto write) {
-            D::store(values, v);
-            for (int32_t k = 0; k < quarterVoices[q]; ++k)
-                write(*voice[kQuarter * q + k]->buffers.highpass, values[k]);
-        };
-        scatter(s1[q], [](StateVariableHighpass& f, double v) { f.state[0] = v; });
-        scatter(s2[q], [](StateVariableHighpass& f, double v) { f.state[1] = v; });
-        scatter(g[q], [](StateVariableHighpass& f, double v) { f.tuning[0] = v; });
-        scatter(damping[q], [](StateVariableHighpass& f, double v) { f.tuning[1] = v; });
+    const float* mixRow_;
+    const FilterLaneSource* voice_[W] = {};
+    int32_t quarterVoices_[Q] = {};
+    T s1_[Q], s2_[Q], g_[Q], damping_[Q], dg_[Q], dDamping_[Q], a1_[Q], a2_[Q], a3_[Q];
+    bool still_ = true;
+    const float* work_[W] = {};
+    const float* noise_[W] = {};
+    RingInputs ring_[W];
+    bool ringModulated_ = false;
+    U ringLanes_;
+    int32_t noiseSample_ = -1;
+    U noiseTerm_ = F::zero();
+};
+
+// The stage's inputs of up to F::W voices (prepareLaneInputs) into F::W
+// columns of the input row; columns of missing voices receive the values
+// of the first of their four.
+template <class D, class F>
+void laneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
+                const float* mixRow)
+{
+    InputStage<D, F> stage(sources, count, mixRow);
+    for (int32_t n = 0; n < frames; ++n) {
+        __m128 mixes[InputStage<D, F>::Q];
+        stage.mix(n, mixes);
+        F::store(input + static_cast<size_t>(n) * kMaxFilterLanes, stage.frame(n, mixes));
     }
+    stage.store();
 }
 
 } // namespace lanekernel
