@@ -438,7 +438,6 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         sources[m].buffers.highpass = &g.waiting[members[m]]->highpass;
         synthdsp::markPerFrameSteps(filters[m].block, filters[m].rows, frames, perFrameSteps);
     }
-    synthdsp::prepareLaneInputs(sources, size, frames, g.laneInput, g.laneMix);
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         synthdsp::prepareFilterLane(v.filter, filters[m].block, filters[m].rows, frames,
@@ -460,8 +459,9 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         }
     }
     g.laneColumnsWritten = size;
-    synthdsp::processFilterLanes(lanes, size, frames,
-                                 {g.laneInput, g.laneControl, perFrameSteps, g.laneOutput});
+    synthdsp::processFilterLanesWithInputs(lanes, sources, size, frames, g.laneInput,
+                                           {nullptr, g.laneControl, perFrameSteps, g.laneOutput},
+                                           g.laneMix);
 }
 
 // A lane group back to the host rate: four or three voices at a time in

@@ -157,4 +157,23 @@ void processFilterLanes(const FilterLane* lanes, int32_t count, int32_t frames,
         processFilterLanes4(lanes + i, std::min(kNarrowLanes, count - i), frames, rows, i);
 }
 
+void processFilterLanesWithInputs(const FilterLane* lanes, const FilterLaneSource* sources,
+                                  int32_t count, int32_t frames, float* input,
+                                  const FilterLaneRows& rows, const float* mix)
+{
+    if (!lanes || !sources || count <= 0 || frames <= 0)
+        return;
+    count = std::min(count, kMaxFilterLanes);
+    if (count <= kNarrowLanes && !wideLanesInUse()) {
+        processFilterLanes4WithInputs(lanes, sources, count, frames, rows, 0, mix);
+        return;
+    }
+    if (!input)
+        return;
+    prepareLaneInputs(sources, count, frames, input, mix);
+    FilterLaneRows prepared = rows;
+    prepared.input = input;
+    processFilterLanes(lanes, count, frames, prepared);
+}
+
 } // namespace synthdsp

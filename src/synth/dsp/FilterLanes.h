@@ -117,6 +117,16 @@ void prepareLaneInputs8(const FilterLaneSource* sources, int32_t count, int32_t 
 void processFilterLanes(const FilterLane* lanes, int32_t count, int32_t frames,
                         const FilterLaneRows& rows);
 
+// prepareLaneInputs into `input` and processFilterLanes over it in one (the
+// voices' sources, source l for lane l, and the mix row as
+// prepareLaneInputs takes them; rows.input is not read). Up to 4 voices
+// without AVX2 form their inputs in the kernel's frame loop instead, where
+// the high-passes' work overlaps the filter's long frame-to-frame chain,
+// and leave `input` as it is; the output is the same.
+void processFilterLanesWithInputs(const FilterLane* lanes, const FilterLaneSource* sources,
+                                  int32_t count, int32_t frames, float* input,
+                                  const FilterLaneRows& rows, const float* mix = nullptr);
+
 // The kernels by width, for tests and benchmarks (the AVX2 one only where
 // the processor has AVX2).
 // The 4-lane kernel runs the columns from firstColumn (0 or 4), the 8-lane
@@ -125,6 +135,11 @@ void processFilterLanes4(const FilterLane* lanes, int32_t count, int32_t frames,
                          const FilterLaneRows& rows, int32_t firstColumn);
 void processFilterLanes8(const FilterLane* lanes, int32_t count, int32_t frames,
                          const FilterLaneRows& rows, int32_t firstColumn);
+// The 4-lane kernel forming its inputs (see processFilterLanesWithInputs;
+// `lanes`, `sources` and `mix` from the first column's voice on).
+void processFilterLanes4WithInputs(const FilterLane* lanes, const FilterLaneSource* sources,
+                                   int32_t count, int32_t frames, const FilterLaneRows& rows,
+                                   int32_t firstColumn, const float* mix = nullptr);
 // The same 8 lanes as two SSE2 vectors side by side.
 void processFilterLanes8Sse2(const FilterLane* lanes, int32_t count, int32_t frames,
                              const FilterLaneRows& rows, int32_t firstColumn);

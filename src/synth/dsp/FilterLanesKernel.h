@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace synthdsp {
 namespace {
@@ -39,237 +40,6 @@ constexpr float kFeedbackLeak = 0.99999f;
 constexpr float kFeedbackDrive = 1.5f;
 constexpr float kFeedbackKnee = 0.5f;
 constexpr float kFeedbackTrim = 0.6666667f;
-
-template <class V, int32_t Poles, bool Boosted, bool Feedback>
-void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLaneRows& rows,
-         int32_t firstColumn)
-{
-    using T = typename V::T;
-    using O = Ops<V>;
-    constexpr int32_t W = V::W;
-    // Lanes beyond the voices repeat the first voice; their results are
-    // dropped.
-    const FilterLane* lane[W];
-    for (int32_t l = 0; l < W; ++l)
-        lane[l] = &lanes[l < count ? l : 0];
-    alignas(32) float scratch[W];
-    const auto gather = [&](auto value) {
-        for (int32_t l = 0; l < W; ++l)
-            scratch[l] = value(*lane[l]);
-        return V::load(scratch);
-    };
-
-    const T knee = gather([](const FilterLane& v) { return v.block->knee; });
-    const T highpass = gather([](const FilterLane& v) { return v.block->highpassWeight; });
-    const T lowpass = gather([](const FilterLane& v) { return v.block->lowpassWeight; });
-    const T outputGain = gather([](const FilterLane& v) { return v.block->outputGain; });
-    const T inputGain = gather([](const FilterLane& v) { return v.block->inputGain; });
-    const T feedbackGain = gather([](const FilterLane& v) { return v.block->feedbackGain; });
-    T band[kSections], low[kSections], outputs[kSections];
-    for (int32_t j = 0; j < kSections; ++j) {
-        band[j] = gather([j](const FilterLane& v) { return v.state->band[j]; });
-        low[j] = gather([j](const FilterLane& v) { return v.state->low[j]; });
-        outputs[j] = gather([j](const FilterLane& v) { return v.state->laneOutput[j]; });
-    }
-    T feedback = gather([](const FilterLane& v) { return v.state->feedback; });
-    // The last section is fed by its own output alone, and no output reads
-    // it: while it rests at +0 (as it does unless the band-pass kernel ran
-    // it) and the output weights are not below 0, every one of its
-    // operations gives +0 again, so it can be left out, its state as it is.
-    bool lastSectionRests = true;
-    for (int32_t l = 0; l < W; ++l) {
-        const FilterState& st = *lane[l]->state;
-        const FilterBlock& b = *lane[l]->block;
-        lastSectionRests = lastSectionRests && std::bit_cast<uint32_t>(st.band[kLast]) == 0 &&
-                           std::bit_cast<uint32_t>(st.low[kLast]) == 0 &&
-                           std::bit_cast<uint32_t>(st.laneOutput[kLast]) == 0 &&
-                           b.highpassWeight >= 0.0f && b.lowpassWeight >= 0.0f;
-    }
-
-    // The feedback biquads: running coefficients, increments (added only in
-    // lanes whose biquads ramp) and states.
-    T c[kBiquads][kCoefficients], d[kBiquads][kCoefficients], z[kBiquads][2];
-    T ramping = V::zero();
-    if constexpr (Feedback) {
-        for (int32_t b = 0; b < kBiquads; ++b) {
-            for (int32_t i = 0; i < kCoefficients; ++i) {
-                c[b][i] = gather([b, i](const FilterLane& v) {
-                    return v.state->feedbackLowpass[b].coefficient[i];
-                });
-                d[b][i] = gather([b, i](const FilterLane& v) {
-                    return v.state->feedbackLowpass[b].increment[i];
-                });
-            }
-            for (int32_t i = 0; i < 2; ++i)
-                z[b][i] = gather(
-                    [b, i](const FilterLane& v) { return v.state->feedbackLowpass[b].state[i]; });
-        }
-        // A lane ramps when any increment of its three biquads is not 0
-        // (compared as the one-voice kernel does, so -0 counts as 0).
-        alignas(32) float rampFlags[W];
-        for (int32_t l = 0; l < W; ++l) {
-            bool any = false;
-            for (int32_t b = 0; b < kBiquads; ++b)
-                for (int32_t i = 0; i < kCoefficients; ++i)
-                    any = any || lane[l]->state->feedbackLowpass[b].increment[i] != 0.0f;
-            rampFlags[l] = any ? 1.0f : 0.0f;
-        }
-        ramping = V::cmpnle(V::load(rampFlags), V::zero());
-    }
-
-    const T leak = V::set1(kFeedbackLeak);
-    const T drive = V::set1(kFeedbackDrive);
-    const T feedbackKnee = V::set1(kFeedbackKnee);
-    const T trim = V::set1(kFeedbackTrim);
-    alignas(32) float out[W];
-
-    float* work[W];
-    for (int32_t l = 0; l < W; ++l)
-        work[l] = lane[l]->work;
-    // The prepared rows hold one column per lane.
-    const float* control = rows.control + firstColumn;
-    float* const outputRow = rows.output ? rows.output + firstColumn : nullptr;
-    const float* input = rows.input + firstColumn;
-    const auto column = [](const float* values, int32_t row) {
-        return V::load(values + static_cast<size_t>(row) * kMaxFilterLanes);
-    };
-
-    T g = V::zero(), k = V::zero(), outer = V::zero(), s = V::zero();
-    for (int32_t n = 0; n < frames; ++n) {
-        if (n % kFramesPerStep == 0 || rows.perFrameSteps[n / kFramesPerStep] != 0) {
-            const int32_t at = kLaneControlFloats * n;
-            g = column(control, at);
-            k = column(control, at + 1);
-            outer = column(control, at + 2);
-            s = column(control, at + 3);
-        }
-
-        // Feedback: the previous output through the three biquads, then its
-        // soft clip (FeedbackLowpass::run, feedbackTerm).
-        T feedbackTerm = V::zero();
-        if constexpr (Feedback) {
-            T x = feedback;
-            for (int32_t b = 0; b < kBiquads; ++b) {
-                const T y = V::add(V::mul(c[b][0], x), V::mul(leak, z[b][0]));
-                z[b][0] = V::add(V::sub(V::mul(c[b][1], x), V::mul(c[b][3], y)), z[b][1]);
-                z[b][1] = V::sub(V::mul(c[b][2], x), V::mul(c[b][4], y));
-                x = y;
-            }
-            for (int32_t b = 0; b < kBiquads; ++b)
-                for (int32_t i = 0; i < kCoefficients; ++i)
-                    c[b][i] = V::select(ramping, V::add(c[b][i], d[b][i]), c[b][i]);
-            feedbackTerm =
-                V::mul(O::softClip(V::mul(V::mul(x, feedbackGain), drive), feedbackKnee), trim);
-        }
-        const T x = V::mul(V::add(column(input, n), feedbackTerm), inputGain);
-
-        // The sections' inputs (laneInputs) and their update
-        // (updateSections): damping 0.5 k + 1 in sections 0 and 1, k in 2
-        // and 3; with the boost, section 2 scaled by s. Within a frame the
-        // sections do not depend on each other, so each of the update's
-        // three saturators runs for all of them before the next: the
-        // sections' chains then advance side by side.
-        T in[kSections];
-        in[0] = x;
-        in[1] = outputs[0];
-        in[2] = Poles == kTwelve ? x : (Poles == kTwentyFour ? outputs[0] : outputs[1]);
-        in[3] = outputs[3];
-        T h[kSections] = {}, ahead[kSections] = {}, sat[kSections] = {};
-        const auto scale = [s](int32_t j, T v) { return Boosted && j == 2 ? V::mul(s, v) : v; };
-        const auto active = [lastSectionRests](int32_t j) {
-            return !(j == kLast && lastSectionRests);
-        };
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (!active(j))
-                continue;
-            const T damping = j < 2 ? outer : k;
-            ahead[j] = V::add(band[j], V::mul(g, in[j]));
-            sat[j] = scale(j, O::saturate(V::add(V::mul(damping, band[j]), low[j]), knee));
-        }
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (!active(j))
-                continue;
-            band[j] = scale(j, O::saturate(V::sub(ahead[j], V::mul(g, sat[j])), knee));
-        }
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (!active(j))
-                continue;
-            low[j] = scale(j, O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
-            h[j] = V::sub(in[j], sat[j]);
-        }
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (j == kLast && lastSectionRests)
-                continue;
-            outputs[j] = V::add(V::mul(highpass, h[j]), V::mul(lowpass, low[j]));
-        }
-
-        const T y = V::mul(outputs[2], outputGain);
-        if (outputRow) {
-            V::store(outputRow + static_cast<size_t>(n) * kMaxFilterLanes, y);
-        } else {
-            V::store(out, y);
-            for (int32_t l = 0; l < count; ++l) {
-                work[l][2 * n] = out[l];
-                work[l][2 * n + 1] = out[l];
-            }
-        }
-        feedback = y;
-    }
-
-    // The states back into the voices.
-    alignas(32) float values[W];
-    const auto scatter = [&](T v, auto write) {
-        V::store(values, v);
-        for (int32_t l = 0; l < count; ++l)
-            write(*lanes[l].state, values[l]);
-    };
-    for (int32_t j = 0; j < kSections; ++j) {
-        scatter(band[j], [j](FilterState& st, float v) { st.band[j] = v; });
-        scatter(low[j], [j](FilterState& st, float v) { st.low[j] = v; });
-        scatter(outputs[j], [j](FilterState& st, float v) { st.laneOutput[j] = v; });
-    }
-    scatter(feedback, [](FilterState& st, float v) { st.feedback = v; });
-    if constexpr (Feedback) {
-        for (int32_t b = 0; b < kBiquads; ++b) {
-            for (int32_t i = 0; i < kCoefficients; ++i)
-                scatter(c[b][i], [b, i](FilterState& st, float v) {
-                    st.feedbackLowpass[b].coefficient[i] = v;
-                });
-            for (int32_t i = 0; i < 2; ++i)
-                scatter(z[b][i],
-                        [b, i](FilterState& st, float v) { st.feedbackLowpass[b].state[i] = v; });
-        }
-    }
-}
-
-// The kernel for the key the voices share.
-template <class V>
-void dispatch(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLaneRows& rows,
-              int32_t firstColumn)
-{
-    const FilterBlock& b = *lanes[0].block;
-    const bool boosted = b.extraGain != 0.0f;
-    const bool feedback = b.feedbackUsed;
-#define KK_LANE_CASE(P)                                                                            \
-    if (boosted)                                                                                   \
-        (feedback ? run<V, P, true, true> : run<V, P, true, false>)(lanes, count, frames, rows,    \
-                                                                    firstColumn);                  \
-    else                                                                                           \
-        (feedback ? run<V, P, false, true> : run<V, P, false, false>)(lanes, count, frames, rows,  \
-                                                                      firstColumn);
-    switch (b.poles) {
-    case 0:
-        KK_LANE_CASE(0)
-        break;
-    case 1:
-        KK_LANE_CASE(1)
-        break;
-    default:
-        KK_LANE_CASE(2)
-        break;
-    }
-#undef KK_LANE_CASE
-}
 
 inline bool tuningHolds(double value, double increment)
 {
@@ -464,6 +234,252 @@ private:
     int32_t noiseSample_ = -1;
     U noiseTerm_ = F::zero();
 };
+
+// No input stage: the kernel reads the prepared input row.
+struct RowInputs {};
+
+// With a Stage other than RowInputs, the kernel forms each frame's input
+// from the voices' sources itself instead of reading the input row.
+template <class V, int32_t Poles, bool Boosted, bool Feedback, class Stage>
+void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLaneRows& rows,
+         int32_t firstColumn, Stage* stage)
+{
+    using T = typename V::T;
+    using O = Ops<V>;
+    constexpr int32_t W = V::W;
+    // Lanes beyond the voices repeat the first voice; their results are
+    // dropped.
+    const FilterLane* lane[W];
+    for (int32_t l = 0; l < W; ++l)
+        lane[l] = &lanes[l < count ? l : 0];
+    alignas(32) float scratch[W];
+    const auto gather = [&](auto value) {
+        for (int32_t l = 0; l < W; ++l)
+            scratch[l] = value(*lane[l]);
+        return V::load(scratch);
+    };
+
+    const T knee = gather([](const FilterLane& v) { return v.block->knee; });
+    const T highpass = gather([](const FilterLane& v) { return v.block->highpassWeight; });
+    const T lowpass = gather([](const FilterLane& v) { return v.block->lowpassWeight; });
+    const T outputGain = gather([](const FilterLane& v) { return v.block->outputGain; });
+    const T inputGain = gather([](const FilterLane& v) { return v.block->inputGain; });
+    const T feedbackGain = gather([](const FilterLane& v) { return v.block->feedbackGain; });
+    T band[kSections], low[kSections], outputs[kSections];
+    for (int32_t j = 0; j < kSections; ++j) {
+        band[j] = gather([j](const FilterLane& v) { return v.state->band[j]; });
+        low[j] = gather([j](const FilterLane& v) { return v.state->low[j]; });
+        outputs[j] = gather([j](const FilterLane& v) { return v.state->laneOutput[j]; });
+    }
+    T feedback = gather([](const FilterLane& v) { return v.state->feedback; });
+    // The last section is fed by its own output alone, and no output reads
+    // it: while it rests at +0 (as it does unless the band-pass kernel ran
+    // it) and the output weights are not below 0, every one of its
+    // operations gives +0 again, so it can be left out, its state as it is.
+    bool lastSectionRests = true;
+    for (int32_t l = 0; l < W; ++l) {
+        const FilterState& st = *lane[l]->state;
+        const FilterBlock& b = *lane[l]->block;
+        lastSectionRests = lastSectionRests && std::bit_cast<uint32_t>(st.band[kLast]) == 0 &&
+                           std::bit_cast<uint32_t>(st.low[kLast]) == 0 &&
+                           std::bit_cast<uint32_t>(st.laneOutput[kLast]) == 0 &&
+                           b.highpassWeight >= 0.0f && b.lowpassWeight >= 0.0f;
+    }
+
+    // The feedback biquads: running coefficients, increments (added only in
+    // lanes whose biquads ramp) and states.
+    T c[kBiquads][kCoefficients], d[kBiquads][kCoefficients], z[kBiquads][2];
+    T ramping = V::zero();
+    if constexpr (Feedback) {
+        for (int32_t b = 0; b < kBiquads; ++b) {
+            for (int32_t i = 0; i < kCoefficients; ++i) {
+                c[b][i] = gather([b, i](const FilterLane& v) {
+                    return v.state->feedbackLowpass[b].coefficient[i];
+                });
+                d[b][i] = gather([b, i](const FilterLane& v) {
+                    return v.state->feedbackLowpass[b].increment[i];
+                });
+            }
+            for (int32_t i = 0; i < 2; ++i)
+                z[b][i] = gather(
+                    [b, i](const FilterLane& v) { return v.state->feedbackLowpass[b].state[i]; });
+        }
+        // A lane ramps when any increment of its three biquads is not 0
+        // (compared as the one-voice kernel does, so -0 counts as 0).
+        alignas(32) float rampFlags[W];
+        for (int32_t l = 0; l < W; ++l) {
+            bool any = false;
+            for (int32_t b = 0; b < kBiquads; ++b)
+                for (int32_t i = 0; i < kCoefficients; ++i)
+                    any = any || lane[l]->state->feedbackLowpass[b].increment[i] != 0.0f;
+            rampFlags[l] = any ? 1.0f : 0.0f;
+        }
+        ramping = V::cmpnle(V::load(rampFlags), V::zero());
+    }
+
+    const T leak = V::set1(kFeedbackLeak);
+    const T drive = V::set1(kFeedbackDrive);
+    const T feedbackKnee = V::set1(kFeedbackKnee);
+    const T trim = V::set1(kFeedbackTrim);
+    alignas(32) float out[W];
+
+    float* work[W];
+    for (int32_t l = 0; l < W; ++l)
+        work[l] = lane[l]->work;
+    // The prepared rows hold one column per lane.
+    const float* control = rows.control + firstColumn;
+    float* const outputRow = rows.output ? rows.output + firstColumn : nullptr;
+    const float* input = rows.input + firstColumn;
+    const auto column = [](const float* values, int32_t row) {
+        return V::load(values + static_cast<size_t>(row) * kMaxFilterLanes);
+    };
+
+    T g = V::zero(), k = V::zero(), outer = V::zero(), s = V::zero();
+    for (int32_t n = 0; n < frames; ++n) {
+        if (n % kFramesPerStep == 0 || rows.perFrameSteps[n / kFramesPerStep] != 0) {
+            const int32_t at = kLaneControlFloats * n;
+            g = column(control, at);
+            k = column(control, at + 1);
+            outer = column(control, at + 2);
+            s = column(control, at + 3);
+        }
+
+        // Feedback: the previous output through the three biquads, then its
+        // soft clip (FeedbackLowpass::run, feedbackTerm).
+        T feedbackTerm = V::zero();
+        if constexpr (Feedback) {
+            T x = feedback;
+            for (int32_t b = 0; b < kBiquads; ++b) {
+                const T y = V::add(V::mul(c[b][0], x), V::mul(leak, z[b][0]));
+                z[b][0] = V::add(V::sub(V::mul(c[b][1], x), V::mul(c[b][3], y)), z[b][1]);
+                z[b][1] = V::sub(V::mul(c[b][2], x), V::mul(c[b][4], y));
+                x = y;
+            }
+            for (int32_t b = 0; b < kBiquads; ++b)
+                for (int32_t i = 0; i < kCoefficients; ++i)
+                    c[b][i] = V::select(ramping, V::add(c[b][i], d[b][i]), c[b][i]);
+            feedbackTerm =
+                V::mul(O::softClip(V::mul(V::mul(x, feedbackGain), drive), feedbackKnee), trim);
+        }
+        T fresh;
+        if constexpr (std::is_same_v<Stage, RowInputs>) {
+            fresh = column(input, n);
+        } else {
+            __m128 mixes[Stage::Q];
+            stage->mix(n, mixes);
+            fresh = stage->frame(n, mixes);
+        }
+        const T x = V::mul(V::add(fresh, feedbackTerm), inputGain);
+
+        // The sections' inputs (laneInputs) and their update
+        // (updateSections): damping 0.5 k + 1 in sections 0 and 1, k in 2
+        // and 3; with the boost, section 2 scaled by s. Within a frame the
+        // sections do not depend on each other, so each of the update's
+        // three saturators runs for all of them before the next: the
+        // sections' chains then advance side by side.
+        T in[kSections];
+        in[0] = x;
+        in[1] = outputs[0];
+        in[2] = Poles == kTwelve ? x : (Poles == kTwentyFour ? outputs[0] : outputs[1]);
+        in[3] = outputs[3];
+        T h[kSections] = {}, ahead[kSections] = {}, sat[kSections] = {};
+        const auto scale = [s](int32_t j, T v) { return Boosted && j == 2 ? V::mul(s, v) : v; };
+        const auto active = [lastSectionRests](int32_t j) {
+            return !(j == kLast && lastSectionRests);
+        };
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (!active(j))
+                continue;
+            const T damping = j < 2 ? outer : k;
+            ahead[j] = V::add(band[j], V::mul(g, in[j]));
+            sat[j] = scale(j, O::saturate(V::add(V::mul(damping, band[j]), low[j]), knee));
+        }
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (!active(j))
+                continue;
+            band[j] = scale(j, O::saturate(V::sub(ahead[j], V::mul(g, sat[j])), knee));
+        }
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (!active(j))
+                continue;
+            low[j] = scale(j, O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
+            h[j] = V::sub(in[j], sat[j]);
+        }
+        for (int32_t j = 0; j < kSections; ++j) {
+            if (j == kLast && lastSectionRests)
+                continue;
+            outputs[j] = V::add(V::mul(highpass, h[j]), V::mul(lowpass, low[j]));
+        }
+
+        const T y = V::mul(outputs[2], outputGain);
+        if (outputRow) {
+            V::store(outputRow + static_cast<size_t>(n) * kMaxFilterLanes, y);
+        } else {
+            V::store(out, y);
+            for (int32_t l = 0; l < count; ++l) {
+                work[l][2 * n] = out[l];
+                work[l][2 * n + 1] = out[l];
+            }
+        }
+        feedback = y;
+    }
+
+    // The states back into the voices.
+    alignas(32) float values[W];
+    const auto scatter = [&](T v, auto write) {
+        V::store(values, v);
+        for (int32_t l = 0; l < count; ++l)
+            write(*lanes[l].state, values[l]);
+    };
+    for (int32_t j = 0; j < kSections; ++j) {
+        scatter(band[j], [j](FilterState& st, float v) { st.band[j] = v; });
+        scatter(low[j], [j](FilterState& st, float v) { st.low[j] = v; });
+        scatter(outputs[j], [j](FilterState& st, float v) { st.laneOutput[j] = v; });
+    }
+    scatter(feedback, [](FilterState& st, float v) { st.feedback = v; });
+    if constexpr (Feedback) {
+        for (int32_t b = 0; b < kBiquads; ++b) {
+            for (int32_t i = 0; i < kCoefficients; ++i)
+                scatter(c[b][i], [b, i](FilterState& st, float v) {
+                    st.feedbackLowpass[b].coefficient[i] = v;
+                });
+            for (int32_t i = 0; i < 2; ++i)
+                scatter(z[b][i],
+                        [b, i](FilterState& st, float v) { st.feedbackLowpass[b].state[i] = v; });
+        }
+    }
+}
+
+// The kernel for the key the voices share.
+template <class V, class Stage = RowInputs>
+void dispatch(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLaneRows& rows,
+              int32_t firstColumn, Stage* stage = nullptr)
+{
+    const FilterBlock& b = *lanes[0].block;
+    const bool boosted = b.extraGain != 0.0f;
+    const bool feedback = b.feedbackUsed;
+#define KK_LANE_CASE(P)                                                                            \
+    if (boosted)                                                                                   \
+        (feedback                                                                                  \
+             ? run<V, P, true, true, Stage>                                                        \
+             : run<V, P, true, false, Stage>)(lanes, count, frames, rows, firstColumn, stage);     \
+    else                                                                                           \
+        (feedback                                                                                  \
+             ? run<V, P, false, true, Stage>                                                       \
+             : run<V, P, false, false, Stage>)(lanes, count, frames, rows, firstColumn, stage);
+    switch (b.poles) {
+    case 0:
+        KK_LANE_CASE(0)
+        break;
+    case 1:
+        KK_LANE_CASE(1)
+        break;
+    default:
+        KK_LANE_CASE(2)
+        break;
+    }
+#undef KK_LANE_CASE
+}
 
 // The stage's inputs of up to F::W voices (prepareLaneInputs) into F::W
 // columns of the input row; columns of missing voices receive the values

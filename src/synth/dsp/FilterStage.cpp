@@ -67,9 +67,15 @@ FilterBlock makeFilterBlock(const FilterSettings& s, float samplePeriod)
     // MixSpread 0: low-pass alone; 50: both at full weight; 100: high-pass alone.
     b.highpassWeight = std::min(s.mixSpread / kSpreadHalf, 1.0f);
     b.lowpassWeight = std::min(kBothWeights - s.mixSpread / kSpreadHalf, 1.0f);
-    const float spread = s.mixSpread * kPercent;
-    b.spreadUp = float(std::pow(2.0, double(kSpreadOctaves * spread)));
-    b.spreadDown = float(std::pow(2.0, double(-kSpreadOctaves * spread)));
+    // Only the band-pass reads its outer sections' factors; the powers are
+    // not free, and every voice makes a block per sub-block.
+    b.spreadUp = 1.0f;
+    b.spreadDown = 1.0f;
+    if (b.mode == kModeBand) {
+        const float spread = s.mixSpread * kPercent;
+        b.spreadUp = float(std::pow(2.0, double(kSpreadOctaves * spread)));
+        b.spreadDown = float(std::pow(2.0, double(-kSpreadOctaves * spread)));
+    }
     b.argumentScale = float(double(samplePeriod) * kHalfPi);
     return b;
 }

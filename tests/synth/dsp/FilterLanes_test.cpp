@@ -141,7 +141,8 @@ void expectSame(const Voice& v, int32_t block)
 
 // The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes
 // (in the AVX2 encoding, and in the AVX-512 one where the processor has it).
-enum class Kernel { sse2, sse2Pair, avx2, avx2Evex };
+// sse2Inputs: the 4-lane kernel forming its inputs in its frame loop.
+enum class Kernel { sse2, sse2Pair, avx2, avx2Evex, sse2Inputs };
 
 bool available(Kernel kernel)
 {
@@ -248,7 +249,10 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
         // The inputs in the width of the kernel.
         // The inputs of more than four voices in one pass with AVX2, else
         // four at a time.
-        if (wide && count > 4) {
+        if (kernel == Kernel::sse2Inputs) {
+            // The input row stays unread.
+            std::fill(input.begin(), input.end(), std::numeric_limits<float>::quiet_NaN());
+        } else if (wide && count > 4) {
             synthdsp::prepareLaneInputs8(sources.data(), count, kFrames, input.data(),
                                          fromRows ? mixRow.data() : nullptr);
         } else {
@@ -265,7 +269,12 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
         std::vector<float> outputRow(size_t(kFrames * kColumns), 0.0f);
         const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps,
                                             fromRows ? outputRow.data() : nullptr};
-        if (wide)
+        if (kernel == Kernel::sse2Inputs)
+            for (int32_t i = 0; i < count; i += 4)
+                synthdsp::processFilterLanes4WithInputs(lanes.data() + i, sources.data() + i,
+                                                        std::min(4, count - i), kFrames, rows, i,
+                                                        fromRows ? mixRow.data() + i : nullptr);
+        else if (wide)
             synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
         else if (kernel == Kernel::sse2Pair)
             synthdsp::processFilterLanes8Sse2(lanes.data(), count, kFrames, rows, 0);
@@ -291,7 +300,8 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 
 TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::avx2Evex}) {
+    for (Kernel kernel :
+         {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::avx2Evex, Kernel::sse2Inputs}) {
         if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 32; ++seed) {
