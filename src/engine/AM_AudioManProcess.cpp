@@ -19,9 +19,8 @@
 
 #include "engine/AM_FlushDenormals.h"
 #include "engine/AM_TempoClock.h"
+#include "engine/dsp/FloatRuns.h"
 #include "engine/module/AM_CircuitObject.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,19 +43,10 @@ uint32_t roundUpToUnit(uint32_t frames)
     return (frames + kUnit - 1) / kUnit * kUnit;
 }
 
-constexpr uint32_t kLanes = 4;
-
-// Copies and clears of a sub-block's frames at most, four floats at a time:
-// the library's copy and clear, inlined for a length unknown at compile
-// time, start string moves and stores whose set-up costs more than these few
-// frames.
+// Copies of a sub-block's frames at most.
 void copyFrames(float* to, const float* from, uint32_t count)
 {
-    uint32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes)
-        _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
-    for (; i < count; ++i)
-        to[i] = from[i];
+    enginedsp::copyFloats(to, from, static_cast<int32_t>(count));
 }
 
 // Zeros are copied from a row of them: a loop of zero stores would be

@@ -6,14 +6,13 @@
 #include "synth/KestanAudio.h"
 #include "synth/KestanVoiceRecord.h"
 
+#include "engine/dsp/FloatRuns.h"
 #include "engine/module/AM_VoiceBatch.h"
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/VoiceControlLaws.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -557,18 +556,6 @@ void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
     synthdsp::renderOscillatorLanes(lanes, size, tables, frames, rows);
 }
 
-// Copies a short run of floats (a stretch's control steps or samples) four
-// at a time: the library's copy, inlined for a length unknown at compile
-// time, starts a string move whose set-up costs more than such a copy.
-void copyFloats(float* to, const float* from, int32_t count)
-{
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
-    for (; i < count; ++i)
-        to[i] = from[i];
-}
-
 // A voice taken for a batch: its inputs now, its output at the flush.
 void gatherVoice(const KestanAudio* self, KestanGlobalRecord& g, KestanVoiceRecord& v,
                  const AM_ChildRecord* record, const AM_ProcessContext* ctx, int32_t start,
@@ -579,7 +566,7 @@ void gatherVoice(const KestanAudio* self, KestanGlobalRecord& g, KestanVoiceReco
     const VoiceInputs live = inputsFromContext(g.values, Rows{ctx, start * k_stepsPerUnit});
     const int32_t steps = length * k_stepsPerUnit;
     for (int32_t r = 0; r < k_kestanRowRoles; ++r)
-        copyFloats(job.rows[r], live.rows[r], steps);
+        enginedsp::copyFloats(job.rows[r], live.rows[r], steps);
     job.start = start;
     job.length = length;
     job.outputRow = record->outputRow;
@@ -613,9 +600,9 @@ void KestanAudio::process(int32_t* startP, int32_t* lengthP, AM_ChildRecord* rec
         const KestanVoiceJob& job = v.job;
         const int32_t samples = std::min(hostSamples, job.length * k_samplesPerUnit);
         if (left)
-            copyFloats(left + firstSample, job.output, samples);
+            enginedsp::copyFloats(left + firstSample, job.output, samples);
         if (right)
-            copyFloats(right + firstSample, job.outputRight, samples);
+            enginedsp::copyFloats(right + firstSample, job.outputRight, samples);
         return;
     }
 

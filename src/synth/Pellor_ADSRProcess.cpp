@@ -4,11 +4,10 @@
 
 #include "synth/Pellor_ADSR.h"
 
+#include "engine/dsp/FloatRuns.h"
 #include "engine/voice/AM_ControlRows.h"
 #include "engine/voice/AM_PowerOfTwo.h"
 #include "foundation/AM_STD.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -190,17 +189,11 @@ struct StepKind {
     }
 };
 
-// Values [from, to) of a row set to one value, four at a time (a unit's
-// values start at a multiple of four): the library's fill, for a length
-// unknown at compile time, costs more in set-up than these few stores.
+// Values [from, to) of a row set to one value.
 void fillSteps(float* out, int32_t from, int32_t to, float value)
 {
-    const __m128 v = _mm_set1_ps(value);
-    for (int32_t i = from; i < to; i += k_stepsPerUnit)
-        _mm_storeu_ps(out + i, v);
+    enginedsp::fillFloats(out + from, to - from, value);
 }
-
-static_assert(k_stepsPerUnit == 4, "a unit's values fill one vector of four floats");
 
 // Whether every unit after `unit` up to endUnit reads the same value from a
 // row as `unit` does (bit for bit); a missing row reads 0 throughout.

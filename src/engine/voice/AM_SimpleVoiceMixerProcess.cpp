@@ -161,18 +161,22 @@ void mixVoice(int32_t* startP, int32_t* lengthP, AM_ChildRecord* record, AM_Proc
             targets[s] = (1.0f + modDepth * m) * vca[s];
             levelHolds = levelHolds && sameBits(targets[s], level);
         }
+        // One step's four samples at levels l into the output, the input
+        // cleared.
+        const auto mixStep = [&](int32_t at, __m128 l) {
+            const __m128 inL = _mm_loadu_ps(inLeft + at);
+            const __m128 inR = _mm_loadu_ps(inRight + at);
+            _mm_storeu_ps(outLeft + at, _mm_add_ps(_mm_loadu_ps(outLeft + at),
+                                                   _mm_mul_ps(_mm_mul_ps(l, inL), gainLeft)));
+            _mm_storeu_ps(outRight + at, _mm_add_ps(_mm_loadu_ps(outRight + at),
+                                                    _mm_mul_ps(_mm_mul_ps(l, inR), gainRight)));
+            _mm_storeu_ps(inLeft + at, _mm_setzero_ps());
+            _mm_storeu_ps(inRight + at, _mm_setzero_ps());
+        };
         if (levelHolds) {
             const __m128 l = _mm_set1_ps(level);
-            for (int32_t s = 0; s < steps; ++s, n += kSamplesPerStep) {
-                const __m128 inL = _mm_loadu_ps(inLeft + n);
-                const __m128 inR = _mm_loadu_ps(inRight + n);
-                _mm_storeu_ps(outLeft + n, _mm_add_ps(_mm_loadu_ps(outLeft + n),
-                                                      _mm_mul_ps(_mm_mul_ps(l, inL), gainLeft)));
-                _mm_storeu_ps(outRight + n, _mm_add_ps(_mm_loadu_ps(outRight + n),
-                                                       _mm_mul_ps(_mm_mul_ps(l, inR), gainRight)));
-                _mm_storeu_ps(inLeft + n, _mm_setzero_ps());
-                _mm_storeu_ps(inRight + n, _mm_setzero_ps());
-            }
+            for (int32_t s = 0; s < steps; ++s, n += kSamplesPerStep)
+                mixStep(n, l);
             v.leftGain = target.left;
             v.rightGain = target.right;
             v.level = level;
@@ -184,15 +188,7 @@ void mixVoice(int32_t* startP, int32_t* lengthP, AM_ChildRecord* record, AM_Proc
             float levels[kSamplesPerStep];
             for (int32_t i = 0; i < kSamplesPerStep; ++i)
                 levels[i] = level += levelStep;
-            const __m128 l = _mm_setr_ps(levels[0], levels[1], levels[2], levels[3]);
-            const __m128 inL = _mm_loadu_ps(inLeft + n);
-            const __m128 inR = _mm_loadu_ps(inRight + n);
-            _mm_storeu_ps(outLeft + n, _mm_add_ps(_mm_loadu_ps(outLeft + n),
-                                                  _mm_mul_ps(_mm_mul_ps(l, inL), gainLeft)));
-            _mm_storeu_ps(outRight + n, _mm_add_ps(_mm_loadu_ps(outRight + n),
-                                                   _mm_mul_ps(_mm_mul_ps(l, inR), gainRight)));
-            _mm_storeu_ps(inLeft + n, _mm_setzero_ps());
-            _mm_storeu_ps(inRight + n, _mm_setzero_ps());
+            mixStep(n, _mm_setr_ps(levels[0], levels[1], levels[2], levels[3]));
             level = levelTarget;
         }
         v.leftGain = target.left;

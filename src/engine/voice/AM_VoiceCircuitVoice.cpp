@@ -5,6 +5,7 @@
 
 #include "engine/voice/AM_VoiceCircuitMin.h"
 
+#include "engine/dsp/FloatRuns.h"
 #include "engine/module/AM_ProcessContext.h"
 #include "engine/voice/AM_VoiceEvents.h"
 
@@ -67,16 +68,13 @@ bool sameBits(float a, float b)
 }
 
 // A stretch's steps start and end at whole units, four steps each: its rows
-// are filled and summed four floats at a time (the library's fill, for a
-// length unknown at compile time, costs more in set-up than these stores).
+// are summed four floats at a time.
 constexpr int32_t kLanes = 4;
 static_assert(k_stepsPerUnit == kLanes, "a unit's steps fill one vector of four floats");
 
 void fillSteps(float* row, int32_t first, int32_t end, float value)
 {
-    const __m128 v = _mm_set1_ps(value);
-    for (int32_t s = first; s < end; s += kLanes)
-        _mm_storeu_ps(row + s, v);
+    enginedsp::fillFloats(row + first, end - first, value);
 }
 
 // Glide phase advance per control step: a glide of g = setting x 0.01 takes
