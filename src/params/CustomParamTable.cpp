@@ -140,7 +140,9 @@ void CustomParamTable::applyLine(AM_EngineOwner& owner, const char* line, int32_
     if (!startsWithNumber(line) || AM_STD::scanv(line, "%d:%s\"%s\" ", &number, name, kFieldBytes,
                                                  display, kFieldBytes) != kFieldsPerLine)
         return;
-    if (number != previous + 1)
+    // In 64 bits: a line may carry the largest number there is, and the
+    // next line's check must not overflow adding one to it.
+    if (static_cast<int64_t>(number) != static_cast<int64_t>(previous) + 1)
         AM_STD::printv("Out Of order: Param %d after %d", number, previous);
     previous = number;
     if (number < 0 || number >= count_)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CustomParamTable_test {
+
 namespace {
 
 using namespace enginetest;
@@ -112,6 +114,16 @@ TEST_F(NumberingTest, LinesOutOfOrderAreTracedAndUsed)
     EXPECT_EQ(trace.text(), "Out Of order: Param 3 after -1\nOut Of order: Param 5 after 3\n");
     EXPECT_EQ(table->getInternalIDFromPublished(3), engine->id("AM1", "Mode"));
     EXPECT_EQ(table->getInternalIDFromPublished(5), engine->id("AM2", "Mode"));
+    expectOneNumberEach(*table);
+}
+
+TEST_F(NumberingTest, TheLargestNumberFollowedByAnotherLineIsOnlyOutOfOrder)
+{
+    testsupport::TraceCapture trace;
+    const auto table = tableOf("2147483647:AM0:Mode\"M\"\n1:AM1:Gain\"G\"\n");
+    EXPECT_EQ(trace.text(), "Out Of order: Param 2147483647 after -1\n"
+                            "Out Of order: Param 1 after 2147483647\n");
+    EXPECT_EQ(table->getInternalIDFromPublished(1), engine->id("AM1", "Gain"));
     expectOneNumberEach(*table);
 }
 
@@ -245,3 +257,5 @@ TEST_F(NumberingFileTest, FilesThatCannotBeReadAreTraced)
 }
 
 } // namespace
+
+} // namespace CustomParamTable_test
