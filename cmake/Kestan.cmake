@@ -14,7 +14,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 add_library(kk_sanitizers INTERFACE)
-if(KK_SANITIZE)
+if(KK_SANITIZE OR KK_FUZZ)
   target_compile_options(kk_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
@@ -25,19 +25,19 @@ if(KK_TSAN)
   target_link_options(kk_sanitizers INTERFACE -fsanitize=thread)
 endif()
 if(KK_FUZZ)
-  # Every object is instrumented for coverage; the fuzzer's main comes with
-  # -fsanitize=fuzzer at link time of the fuzz programs only.
-  target_compile_options(kk_sanitizers INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(kk_sanitizers INTERFACE -fsanitize=address,undefined)
+  # One build serves the tests and the fuzzers: every object is instrumented
+  # for coverage as well, and the fuzzer's main comes with -fsanitize=fuzzer
+  # at link time of the fuzz programs only.
+  target_compile_options(kk_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 add_custom_target(kk_fuzzers)
 add_custom_target(kk_thread_tests)
 set_property(GLOBAL PROPERTY KK_FUZZ_LIST "")
 
-# Linked into every test program: a data home of its own per process.
-set(KK_ISOLATED_DATA_ROOT ${PROJECT_SOURCE_DIR}/tests/support/IsolatedDataRoot.cpp)
+# Linked into every test program: a data home of its own per process,
+# compiled once (tests/support).
+set(KK_ISOLATED_DATA_ROOT $<TARGET_OBJECTS:kk_isolated_data_root>)
 
 # kk_library(<name> [DEPS libs...] [PRIVATE_DEPS libs...] [RECURSE]
 #            [EXCLUDE files...] [SOURCES files...])
@@ -87,8 +87,17 @@ endfunction()
 # A test program's own sources compile unoptimised in every build type: the
 # code under test keeps its build's optimisation (the libraries), and the
 # test files, three quarters of the compile work, build in half the time.
+# They are also compiled in batches (a unity build): a test file's time goes
+# almost all to the headers it includes, so a batch of eight costs little
+# more than one file. Test files keep their helpers in namespaces of their
+# own names for it; KK_UNITY_TESTS=OFF compiles each file alone.
 function(kk_test_program_options target)
-  target_compile_options(${target} PRIVATE -O0)
+  # A batch is one source file: g++ would take a fixture in a file's unnamed
+  # namespace, which its tests derive from, for one of a header's.
+  target_compile_options(${target} PRIVATE -O0
+                         $<$<AND:$<BOOL:${KK_UNITY_TESTS}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KK_UNITY_TESTS}
+                        UNITY_BUILD_BATCH_SIZE ${KK_UNITY_BATCH})
 endfunction()
 
 # kk_test_folder(<library> [LIBS extra...] [EXCLUDE files...])
@@ -97,8 +106,9 @@ endfunction()
 #   *_mt_test.cpp  -> one program test_<library>_mt, labelled "threads"
 #                     (the ThreadSanitizer job builds and runs only these)
 #   *_fuzz.cpp     -> libFuzzer targets (LLVMFuzzerTestOneInput); with
-#                     KK_FUZZ a fuzzer program, otherwise a replay test that
-#                     runs the seed corpus corpus/<name>/ once
+#                     KK_FUZZ a fuzzer program (which replays its corpus
+#                     first), otherwise a replay test that runs the seed
+#                     corpus corpus/<name>/ once
 #   *_bench.cpp    -> Google Benchmark programs (never run by ctest)
 function(kk_test_folder lib)
   cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
@@ -120,7 +130,7 @@ function(kk_test_folder lib)
     list(REMOVE_ITEM tests ${mt_tests})
   endif()
 
-  if(tests AND NOT KK_FUZZ AND NOT KK_TSAN)
+  if(tests AND NOT KK_TSAN)
     add_executable(test_${lib} ${tests} ${KK_ISOLATED_DATA_ROOT})
     target_link_libraries(test_${lib} PRIVATE ${lib} ${A_LIBS} kk_testsupport
                           GTest::gtest_main kk_warnings)
@@ -128,7 +138,7 @@ function(kk_test_folder lib)
     kk_add_gtest_program(test_${lib} "${dir}" "")
   endif()
 
-  if(mt_tests AND NOT KK_FUZZ)
+  if(mt_tests)
     add_executable(test_${lib}_mt ${mt_tests} ${KK_ISOLATED_DATA_ROOT})
     target_link_libraries(test_${lib}_mt PRIVATE ${lib} ${A_LIBS} kk_testsupport
                           GTest::gtest_main kk_warnings)
@@ -147,7 +157,7 @@ function(kk_test_folder lib)
       add_dependencies(kk_fuzzers ${n})
       set_property(GLOBAL APPEND PROPERTY KK_FUZZ_LIST "${n}=${corpus}")
     elseif(NOT KK_TSAN)
-      add_executable(${n}_replay ${f} ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+      add_executable(${n}_replay ${f} $<TARGET_OBJECTS:kk_fuzz_replay_main>)
       target_link_libraries(${n}_replay PRIVATE ${lib} ${A_LIBS} kk_warnings)
       add_test(NAME ${n}.replay COMMAND ${n}_replay ${corpus})
     endif()

@@ -29,15 +29,6 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # the build machine.
 set(KK_EMULATED_ROOT "Z:")
 
-# What this build holds: the folders of src/ and tests/ but the X11 ones.
-set(KK_WINDOWS_FOLDERS
-  platform foundation script params/object engine/dsp engine/module params
-  presets/folders engine engine/voice synth/dsp synth plugin/vst plugin
-  presets/library presets gui/graphics/image gui/graphics/text gui/graphics
-  gui/views gui/controls gui/editors editor/forms editor)
-set(KK_WINDOWS_TEST_FOLDERS platform platform/win32 ${KK_WINDOWS_FOLDERS} e2e/win32)
-list(REMOVE_DUPLICATES KK_WINDOWS_TEST_FOLDERS)
-
 # Test files about POSIX behaviour (permissions, symbolic links, errno, the
 # XDG folders, file size limits, child processes, the URL opener, the import
 # of dropped files, which makes links and pipes) or that open an X11 window
@@ -56,8 +47,6 @@ set(KK_PLATFORM_TEST_EXCLUDES
 #   UTF-8 on the disk, refuses the lone surrogates such bytes become); a
 #   backslash is part of a Linux name and a separator on Windows;
 # - a test helper that counts descriptors in /proc;
-# - the step table's recomputation, which holds the C library's sin and exp
-#   to the Linux bits (the table itself is a constant of the source);
 # - a save that fails as on a full disk, which takes a file size limit
 #   (Windows has none to set), and a drop of a symbolic link.
 set(KK_CROSS_SKIPPED_TESTS
@@ -65,7 +54,6 @@ set(KK_CROSS_SKIPPED_TESTS
   LibraryTest.TagsThatCannotBeKeptAreRefusedAndNotShown
   PresetSelectorTest.ATagThatCannotBeKeptIsRefusedOnTheInfoLine
   FileTest.FilesLeftOpenAreClosed
-  BandLimitedStep.TheProgramsTableIsTheDesignBitForBit
   ScriptTest.SavingKeepsTheOldScriptWhenTheNewOneCannotBeWrittenAndSaysSo
   PresetSaverEditorTest.ADropThatBringsInNoPresetIsToldInTheNotice)
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace LostDisplay_xtest {
+
 namespace {
 
 using testsupport::ChildProcess;
@@ -145,3 +147,5 @@ TEST(LostDisplay, TheHostGoesOnAndPlaysWhenTheServerDiesUnderTheEditor)
 }
 
 } // namespace
+
+} // namespace LostDisplay_xtest

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Surface_xtest {
+
 namespace {
 
 using namespace surfacetest;
@@ -458,3 +460,5 @@ TEST_F(SurfaceTest, TheBrowserOpensOnPresetsAndListsWhatTheChosenFolderHolds)
 }
 
 } // namespace
+
+} // namespace Surface_xtest

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+namespace TestHost_xtest {
+
 namespace {
 
 bool displayReachable()
@@ -70,3 +72,5 @@ TEST(TestHostSurface, TheModulesEditorOpensAtItsSurfacesSizeWithEveryResourceFou
 }
 
 } // namespace
+
+} // namespace TestHost_xtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_DropEffect_test {
+
 namespace {
 
 constexpr int kShift = 1;
@@ -45,3 +47,5 @@ TEST(DropEffect, DataTheEditorDoesNotTakeHasNoEffect)
 }
 
 } // namespace
+
+} // namespace AM_DropEffect_test

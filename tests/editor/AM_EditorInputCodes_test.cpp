@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_EditorInputCodes_test {
+
 namespace {
 
 using platform::PointerButton;
@@ -73,3 +75,5 @@ TEST(EditorInputCodes, WindowKeysBecomeHostKeyRecords)
 }
 
 } // namespace
+
+} // namespace AM_EditorInputCodes_test

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace AM_PresetSaverEditor_test {
+
 namespace {
 
 using namespace editortest;
@@ -96,3 +98,5 @@ TEST_F(PresetSaverEditorTest, ADropThatBringsInNoPresetIsToldInTheNotice)
 }
 
 } // namespace
+
+} // namespace AM_PresetSaverEditor_test

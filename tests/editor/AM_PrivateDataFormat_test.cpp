@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_PrivateDataFormat_test {
+
 namespace {
 
 std::vector<uint8_t> bytesOf(const std::string& text)
@@ -109,3 +111,5 @@ TEST(PrivateDataFormat, ABlockReadsBackAsItWasBuilt)
 }
 
 } // namespace
+
+} // namespace AM_PrivateDataFormat_test

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_VST_Editor_mt_test {
+
 namespace {
 
 using namespace editortest;
@@ -147,3 +149,5 @@ TEST_F(EditorThreadsTest, AudioEditorAndStateThreadsTogether)
 }
 
 } // namespace
+
+} // namespace AM_VST_Editor_mt_test

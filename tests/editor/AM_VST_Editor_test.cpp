@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace AM_VST_Editor_test {
+
 namespace {
 
 using namespace editortest;
@@ -748,3 +750,5 @@ TEST_F(EditorTest, ClosingWithAPromptOpenClosesItFirst)
 }
 
 } // namespace
+
+} // namespace AM_VST_Editor_test

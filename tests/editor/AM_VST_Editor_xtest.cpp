@@ -24,6 +24,8 @@
 #include <functional>
 #include <string>
 
+namespace AM_VST_Editor_xtest {
+
 namespace {
 
 using namespace editortest;
@@ -588,3 +590,5 @@ TEST_F(PresetBrowserDisplayTest, ADropOfAFileTheFolderDoesNotTakeIsRefusedToItsS
 }
 
 } // namespace
+
+} // namespace AM_VST_Editor_xtest

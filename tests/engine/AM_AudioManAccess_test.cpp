@@ -12,6 +12,8 @@
 #include <climits>
 #include <vector>
 
+namespace AM_AudioManAccess_test {
+
 namespace {
 
 using namespace enginetest;
@@ -238,3 +240,5 @@ TEST_F(AccessTest, ReloadStateKeepsTheState)
 }
 
 } // namespace
+
+} // namespace AM_AudioManAccess_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <thread>
 
+namespace AM_AudioManChannels_mt_test {
+
 namespace {
 
 using namespace enginetest;
@@ -74,3 +76,5 @@ TEST(AudioManChannelsThreads, RenderingWhileTheEditorReadsLevelsAndChangesTheLay
 }
 
 } // namespace
+
+} // namespace AM_AudioManChannels_mt_test

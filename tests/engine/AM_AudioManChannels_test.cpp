@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_AudioManChannels_test {
+
 namespace {
 
 using namespace enginetest;
@@ -416,3 +418,5 @@ TEST(AudioManChannels, ProcessingAllocatesNothing)
 }
 
 } // namespace
+
+} // namespace AM_AudioManChannels_test

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_AudioManDataBlocks_mt_test {
+
 namespace {
 
 using namespace enginetest;
@@ -122,3 +124,5 @@ TEST(DataBlockThreads, ACopyIsAlwaysOneWholeWrite)
 }
 
 } // namespace
+
+} // namespace AM_AudioManDataBlocks_mt_test

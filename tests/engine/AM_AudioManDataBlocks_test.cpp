@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_AudioManDataBlocks_test {
+
 namespace {
 
 using namespace enginetest;
@@ -218,3 +220,5 @@ TEST(AudioManDataBlocks, WritesThatNameNoDataBlockChangeNothing)
 }
 
 } // namespace
+
+} // namespace AM_AudioManDataBlocks_test

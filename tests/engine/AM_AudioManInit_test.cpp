@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace AM_AudioManInit_test {
+
 namespace {
 
 using namespace enginetest;
@@ -385,3 +387,5 @@ TEST(AudioManInit, RatesOutsideTheUsableRangeAreRefused)
         EXPECT_EQ(engine.getProcessContext()->sampleRateInt, 48000) << rate;
     }
 }
+
+} // namespace AM_AudioManInit_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_AudioManMidi_test {
+
 namespace {
 
 using namespace enginetest;
@@ -122,3 +124,5 @@ TEST_F(MidiTest, ProgramChangeWithoutBanksFailsSilently)
 }
 
 } // namespace
+
+} // namespace AM_AudioManMidi_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_AudioManNoLatency_test {
+
 namespace {
 
 using namespace enginetest;
@@ -226,3 +228,5 @@ TEST(AudioManNoLatency, SwitchingBackToTheDelayedPathStartsItsCarryAfresh)
 }
 
 } // namespace
+
+} // namespace AM_AudioManNoLatency_test

@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace AM_AudioManProcess_test {
+
 namespace {
 
 using namespace enginetest;
@@ -435,3 +437,5 @@ TEST(AudioManProcess, NothingHappensBeforeInit)
 }
 
 } // namespace
+
+} // namespace AM_AudioManProcess_test

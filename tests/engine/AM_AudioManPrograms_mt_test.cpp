@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_AudioManPrograms_mt_test {
+
 namespace {
 
 using namespace enginetest;
@@ -75,3 +77,5 @@ TEST(ProgramThreads, ProgramChangesOnTheAudioThreadWhileTheHostAutomates)
 }
 
 } // namespace
+
+} // namespace AM_AudioManPrograms_mt_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_AudioManPrograms_test {
+
 namespace {
 
 using namespace enginetest;
@@ -238,3 +240,5 @@ TEST(ProgramsEmptyTest, AnEmptyProgramsFolderIsCreatedAndGivesOneEmptyBank)
 }
 
 } // namespace
+
+} // namespace AM_AudioManPrograms_test

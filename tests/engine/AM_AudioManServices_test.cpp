@@ -17,6 +17,8 @@
 #include <numbers>
 #include <random>
 
+namespace AM_AudioManServices_test {
+
 namespace {
 
 using namespace enginetest;
@@ -353,3 +355,5 @@ TEST(AudioManServices, ResetRunsOnceBetweenBlocksButARateChangeAlwaysResets)
 }
 
 } // namespace
+
+} // namespace AM_AudioManServices_test

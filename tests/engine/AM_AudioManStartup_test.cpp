@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+namespace AM_AudioManStartup_test {
+
 namespace {
 
 using namespace enginetest;
@@ -323,3 +325,5 @@ TEST_F(PresetFileTest, AFileThatCannotBeOpenedIsTraced)
 }
 
 } // namespace
+
+} // namespace AM_AudioManStartup_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+namespace AM_AudioMan_mt_test {
+
 namespace {
 
 using namespace enginetest;
@@ -73,3 +75,5 @@ TEST(AudioManThreads, RenderingWhileAnotherThreadChangesAndReads)
 }
 
 } // namespace
+
+} // namespace AM_AudioMan_mt_test

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace AM_ChannelClock_test {
+
 namespace {
 
 using namespace enginetest;
@@ -128,3 +130,5 @@ TEST(ChannelClock, BothPathsUseThisClockAndLeaveThePhaseFields)
 }
 
 } // namespace
+
+} // namespace AM_ChannelClock_test

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace AM_ChannelTables_test {
+
 namespace {
 
 constexpr int32_t N = k_noChannel;
@@ -401,3 +403,5 @@ TEST(ChannelTables, RebuildingStartsFromTheConnectionsEveryTime)
 }
 
 } // namespace
+
+} // namespace AM_ChannelTables_test

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace AM_FlushDenormals_test {
+
 namespace {
 
 struct Case {
@@ -106,3 +108,5 @@ TEST(FlushDenormals, ScaleAndFlushIsTheFlushOfEachProduct)
         }
     }
 }
+
+} // namespace AM_FlushDenormals_test

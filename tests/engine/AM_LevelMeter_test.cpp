@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_LevelMeter_test {
+
 namespace {
 
 using namespace enginetest;
@@ -115,3 +117,5 @@ TEST(LevelMeter, TheStereoPathDoesNotMeasure)
 }
 
 } // namespace
+
+} // namespace AM_LevelMeter_test

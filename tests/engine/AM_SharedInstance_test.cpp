@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_SharedInstance_test {
+
 namespace {
 
 using namespace enginetest;
@@ -101,3 +103,5 @@ TEST_F(SharedInstanceTest, ChangingOrRepeatingTheIdKeepsOneCountPerInstance)
 }
 
 } // namespace
+
+} // namespace AM_SharedInstance_test

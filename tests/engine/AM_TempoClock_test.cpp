@@ -11,6 +11,8 @@
 #include <cmath>
 #include <random>
 
+namespace AM_TempoClock_test {
+
 namespace {
 
 using namespace enginetest;
@@ -200,3 +202,5 @@ TEST(TempoClock, BarLinesAreFoundWhateverTheTempoAndTheBarLength)
 }
 
 } // namespace
+
+} // namespace AM_TempoClock_test

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_DataFolder_mt_test {
+
 namespace {
 
 constexpr int kThreads = 8;
@@ -71,3 +73,5 @@ TEST(AM_DataFolderThreads, OneOpenMessageForConcurrentFailures)
 }
 
 } // namespace
+
+} // namespace AM_DataFolder_mt_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace AM_DataFolder_test {
+
 namespace {
 
 constexpr char kMaker[] = "Orlen";
@@ -244,3 +246,5 @@ TEST(ResolveShellLink, ReplacesTheBufferOnlyOnSuccess)
 }
 
 } // namespace
+
+} // namespace AM_DataFolder_test

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace AM_Directory_test {
+
 namespace {
 
 std::string narrow(const AM_String& s)
@@ -166,3 +168,5 @@ TEST_F(DirectoryTest, ListingAMissingFolderIsEmpty)
 }
 
 } // namespace
+
+} // namespace AM_Directory_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace AM_FileOperations_test {
+
 namespace {
 
 TEST(AM_FileOperations, CopyAndMoveByWidePath)
@@ -31,3 +33,5 @@ TEST(AM_FileOperations, CopyAndMoveByWidePath)
 }
 
 } // namespace
+
+} // namespace AM_FileOperations_test

@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <string>
 
+namespace AM_File_test {
+
 namespace {
 
 std::string narrow(const AM_String& s)
@@ -200,3 +202,5 @@ TEST_F(FileTest, NamesWithInvalidBytesStillWork)
 }
 
 } // namespace
+
+} // namespace AM_File_test

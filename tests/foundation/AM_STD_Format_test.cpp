@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace AM_STD_Format_test {
+
 namespace {
 
 std::string fmtDouble(const char* format, double value)
@@ -295,3 +297,5 @@ TEST(AM_STD_Sprintv, ArgumentListFormsLikeTheVariadicOne)
 }
 
 } // namespace
+
+} // namespace AM_STD_Format_test

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace AM_STD_Scan_test {
+
 namespace {
 
 TEST(AM_STD_Scan, PublishedParameterLine)
@@ -163,3 +165,5 @@ TEST(AM_STD_AtoF, ReadsBackWhatTheFormatterWrote)
 }
 
 } // namespace
+
+} // namespace AM_STD_Scan_test

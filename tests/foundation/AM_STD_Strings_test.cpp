@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_STD_Strings_test {
+
 namespace {
 
 TEST(AM_STD_Strings, LengthAndEquality)
@@ -168,3 +170,5 @@ TEST(AM_LineReader, CountsLines)
 }
 
 } // namespace
+
+} // namespace AM_STD_Strings_test

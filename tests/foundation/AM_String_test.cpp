@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace AM_String_test {
+
 namespace {
 
 std::string narrow(const AM_String& s)
@@ -132,3 +134,5 @@ TEST(AM_String, Appending)
 }
 
 } // namespace
+
+} // namespace AM_String_test

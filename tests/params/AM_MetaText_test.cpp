@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace AM_MetaText_test {
+
 namespace {
 
 std::string unescaped(const std::string& text)
@@ -60,3 +62,5 @@ TEST(MetaText, AQuotedTextWithoutItsEndRunsToTheEnd)
 }
 
 } // namespace
+
+} // namespace AM_MetaText_test

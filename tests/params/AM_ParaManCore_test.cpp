@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ParaManCore_test {
+
 namespace {
 
 using namespace testfixture;
@@ -566,3 +568,5 @@ TEST(Randomize, FloatsMoveTowardADrawByTheAmount)
 }
 
 } // namespace
+
+} // namespace AM_ParaManCore_test

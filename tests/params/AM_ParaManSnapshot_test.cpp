@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace AM_ParaManSnapshot_test {
+
 namespace {
 
 using namespace testfixture;
@@ -195,3 +197,5 @@ TEST(Snapshot, OddSnapshotsAreReadWithinTheirSize)
 }
 
 } // namespace
+
+} // namespace AM_ParaManSnapshot_test

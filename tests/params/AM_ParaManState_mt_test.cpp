@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_ParaManState_mt_test {
+
 namespace {
 
 using namespace testfixture;
@@ -60,3 +62,5 @@ TEST(StateThreads, StatesAreWrittenAndReadWhileBlocksRun)
 }
 
 } // namespace
+
+} // namespace AM_ParaManState_mt_test

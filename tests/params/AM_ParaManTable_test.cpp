@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ParaManTable_test {
+
 namespace {
 
 using namespace testfixture;
@@ -238,3 +240,5 @@ TEST(JointTable, FindsModulesByLongNameCurrentAndSelected)
 }
 
 } // namespace
+
+} // namespace AM_ParaManTable_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ParaManValues_test {
+
 namespace {
 
 using namespace testfixture;
@@ -375,3 +377,5 @@ TEST(ParaManProcess, AllocatesNothing)
 }
 
 } // namespace
+
+} // namespace AM_ParaManValues_test

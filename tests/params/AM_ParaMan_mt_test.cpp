@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_ParaMan_mt_test {
+
 namespace {
 
 using namespace testfixture;
@@ -104,3 +106,5 @@ TEST(ParaManThreads, EveryParameterHoldsTheLastValueItsThreadWrote)
 }
 
 } // namespace
+
+} // namespace AM_ParaMan_mt_test

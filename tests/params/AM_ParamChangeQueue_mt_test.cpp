@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_ParamChangeQueue_mt_test {
+
 namespace {
 
 TEST(AM_ParamChangeQueueThreads, EveryParameterEndsWithItsLastValueInOrder)
@@ -58,3 +60,5 @@ TEST(AM_ParamChangeQueueThreads, EveryParameterEndsWithItsLastValueInOrder)
 }
 
 } // namespace
+
+} // namespace AM_ParamChangeQueue_mt_test

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+namespace AM_ParamChangeQueue_test {
+
 namespace {
 
 struct Queue {
@@ -92,3 +94,5 @@ TEST(AM_ParamChangeQueue, WrapsRoundItsRingManyTimes)
 }
 
 } // namespace
+
+} // namespace AM_ParamChangeQueue_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_QuadText_test {
+
 namespace {
 
 std::string encode(const std::vector<uint8_t>& data)
@@ -266,3 +268,5 @@ TEST(QuadTextDecoder, WithoutOutputOnlyTheChecksRun)
 }
 
 } // namespace
+
+} // namespace AM_QuadText_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_StateReader_test {
+
 namespace {
 
 using namespace testfixture;
@@ -720,3 +722,5 @@ TEST(StateReader, TextsEndingInTheMiddleOfSomethingStopAtTheirEnd)
 }
 
 } // namespace
+
+} // namespace AM_StateReader_test

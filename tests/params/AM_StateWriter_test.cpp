@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_StateWriter_test {
+
 namespace {
 
 using namespace testfixture;
@@ -296,3 +298,5 @@ TEST(StateWriter, CreateSettingReportsAMissingCallbackAndTheCallbacksAgree)
 }
 
 } // namespace
+
+} // namespace AM_StateWriter_test

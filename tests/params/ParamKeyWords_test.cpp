@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ParamKeyWords_test {
+
 namespace {
 
 using namespace testfixture;
@@ -313,3 +315,5 @@ TEST(ParamKeyWords, AScriptMaySkipTextAheadButNeverBack)
 }
 
 } // namespace
+
+} // namespace ParamKeyWords_test

@@ -61,7 +61,7 @@ enum StateOscParam : uint32_t {
     kOscStep2,
     kOscStep3,
     kOscStep4,
-    kOscParams
+    kStateOscParams
 };
 
 enum StateEnvParam : uint32_t { kEnvAttack, kEnvRelease, kEnvMode, kEnvParams };

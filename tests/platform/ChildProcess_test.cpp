@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ChildProcess_test {
+
 namespace {
 
 struct ChildCase {
@@ -55,3 +57,5 @@ TEST(ChildProcess, AKilledChildIsAFailure)
 }
 
 } // namespace
+
+} // namespace ChildProcess_test

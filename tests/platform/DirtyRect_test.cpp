@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace DirtyRect_test {
+
 namespace {
 
 using platform::PixelRect;
@@ -76,3 +78,5 @@ TEST(DirtyRect, ClipsToTheArea)
 }
 
 } // namespace
+
+} // namespace DirtyRect_test

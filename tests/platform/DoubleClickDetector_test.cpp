@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace DoubleClickDetector_test {
+
 namespace {
 
 using platform::DoubleClickDetector;
@@ -78,3 +80,5 @@ TEST(DoubleClickDetector, TakesTheSystemsTimeWhereGiven)
 }
 
 } // namespace
+
+} // namespace DoubleClickDetector_test

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace FileSystem_test {
+
 namespace {
 
 using namespace platform::fileerror;
@@ -400,3 +402,5 @@ TEST(FileNames, CompareIgnoresAsciiCaseThenBytes)
 }
 
 } // namespace
+
+} // namespace FileSystem_test

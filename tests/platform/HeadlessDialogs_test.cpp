@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace HeadlessDialogs_test {
+
 using namespace platform;
 
 namespace {
@@ -332,3 +334,5 @@ TEST(Utf8LimitTest, CopiesAreCutBeforeASplitCharacterAndAlwaysTerminated)
     EXPECT_FALSE(copyUtf8Bounded("a", &untouched, 0));
     EXPECT_EQ(untouched, 'x');
 }
+
+} // namespace HeadlessDialogs_test

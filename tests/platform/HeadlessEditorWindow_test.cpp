@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace HeadlessEditorWindow_test {
+
 namespace {
 
 using namespace platform;
@@ -86,3 +88,5 @@ TEST(HeadlessEditorWindow, DragsAreRecordedAndDropsReachTheTargetWhenWelcome)
 }
 
 } // namespace
+
+} // namespace HeadlessEditorWindow_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace PlatformServices_test {
+
 namespace {
 
 // Sets an environment variable for the scope and restores it afterwards.
@@ -139,3 +141,5 @@ TEST(Clock, TickCountsAgree)
 }
 
 } // namespace
+
+} // namespace PlatformServices_test

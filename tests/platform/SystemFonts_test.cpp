@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace SystemFonts_test {
+
 namespace {
 
 bool endsWith(const std::string& text, const std::string& tail)
@@ -53,3 +55,5 @@ TEST(SystemFonts, ResetLoadsTheConfigurationAgain)
 }
 
 } // namespace
+
+} // namespace SystemFonts_test

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+namespace TextConversion_test {
+
 namespace {
 
 std::u16string toWide(const std::string& narrow)
@@ -143,3 +145,5 @@ TEST(TextConversion, IncompleteTailIsFound)
 }
 
 } // namespace
+
+} // namespace TextConversion_test

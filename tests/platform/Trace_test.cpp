@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace Trace_test {
+
 namespace {
 
 TEST(Trace, PiecesReachTheInstalledSinkInOrder)
@@ -180,3 +182,5 @@ TEST_F(TraceDestinationTest, AnInstalledSinkStillReceivesEverything)
 }
 
 }  // namespace
+
+} // namespace Trace_test

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace UrlOpener_test {
+
 namespace {
 
 // A stand-in opener: a script that writes its arguments, one a line, to a
@@ -141,3 +143,5 @@ TEST_F(UrlOpenerTest, AFinishedOpenerIsReapedByTheNextStart)
 }
 
 } // namespace
+
+} // namespace UrlOpener_test

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+namespace UserName_test {
+
 namespace {
 
 TEST(UserName, TheFullNameOfThePasswordEntryElseTheLogin)
@@ -46,3 +48,5 @@ TEST(UserName, TheCurrentUserIsNamedWithoutTheEntrysOtherFields)
 }
 
 } // namespace
+
+} // namespace UserName_test

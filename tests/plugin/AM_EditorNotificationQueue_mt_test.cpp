@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_EditorNotificationQueue_mt_test {
+
 namespace {
 
 TEST(EditorNotificationQueueThreads, ProducersAndAConsumerLoseNothingTheyDoNotCount)
@@ -63,3 +65,5 @@ TEST(EditorNotificationQueueThreads, ProducersAndAConsumerLoseNothingTheyDoNotCo
 }
 
 } // namespace
+
+} // namespace AM_EditorNotificationQueue_mt_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_EditorNotificationQueue_test {
+
 namespace {
 
 AM_EditorNotification parameter(int32_t index)
@@ -48,3 +50,5 @@ TEST(EditorNotificationQueue, ClearDropsEverythingQueued)
 }
 
 } // namespace
+
+} // namespace AM_EditorNotificationQueue_test

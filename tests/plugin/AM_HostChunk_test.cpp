@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace AM_HostChunk_test {
+
 namespace {
 
 const std::string kState = std::string("#AM=KestanK4\n#Vers=10020\nCutoff=10.00\n") + '\0';
@@ -80,3 +82,5 @@ TEST(HostChunk, RefusesWhatIsNoCompleteState)
 }
 
 } // namespace
+
+} // namespace AM_HostChunk_test

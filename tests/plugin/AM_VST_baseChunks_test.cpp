@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace AM_VST_baseChunks_test {
+
 namespace {
 
 using namespace plugintest;
@@ -215,3 +217,5 @@ TEST_F(PluginChunkTest, SetProgramNameCopiesAtMostItsField)
 }
 
 } // namespace
+
+} // namespace AM_VST_baseChunks_test

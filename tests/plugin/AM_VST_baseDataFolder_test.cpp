@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+namespace AM_VST_baseDataFolder_test {
+
 namespace {
 
 using namespace plugintest;
@@ -44,3 +46,5 @@ TEST_F(PluginDataFolderTest, NamedPipesInTheDataFolderAreRefusedAndTheLoadGoesOn
 }
 
 } // namespace
+
+} // namespace AM_VST_baseDataFolder_test

@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace AM_VST_baseEditor_test {
+
 namespace {
 
 using namespace plugintest;
@@ -233,3 +235,5 @@ TEST_F(PluginEditorTest, ClosingWithTheEditorOpenDeletesTheEditorWhileTheEngineL
 }
 
 } // namespace
+
+} // namespace AM_VST_baseEditor_test

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace AM_VST_baseInstances_mt_test {
+
 namespace {
 
 using namespace plugintest;
@@ -132,3 +134,5 @@ TEST_F(PluginInstancesThreadsTest, TwoInstancesPlayWhileAThirdThreadGetsAndSetsC
 }
 
 } // namespace
+
+} // namespace AM_VST_baseInstances_mt_test

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace AM_VST_baseMidi_test {
+
 namespace {
 
 using namespace plugintest;
@@ -346,3 +348,5 @@ TEST_F(PluginProgramChangeTest, ProgramChangeSelectsAProgramAndItsName)
 }
 
 } // namespace
+
+} // namespace AM_VST_baseMidi_test

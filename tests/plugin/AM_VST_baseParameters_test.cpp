@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 
+namespace AM_VST_baseParameters_test {
+
 namespace {
 
 using namespace plugintest;
@@ -224,3 +226,5 @@ TEST_F(PluginParameterPropertiesTest, WithoutTheFileTheLongNameIsTheLabel)
         EXPECT_EQ(properties(e, outside, record), 0) << outside;
     EXPECT_EQ(dispatch(e, effGetParameterProperties, 0, 0, nullptr), 0);
 }
+
+} // namespace AM_VST_baseParameters_test

@@ -14,6 +14,8 @@
 #include <limits>
 #include <xmmintrin.h>
 
+namespace AM_VST_baseProcess_test {
+
 namespace {
 
 using namespace plugintest;
@@ -297,3 +299,5 @@ TEST_F(PluginWithoutLatencyTest, NoLatencyAnnouncedAndNotesOnTheirOwnStep)
         close(e);
     }
 }
+
+} // namespace AM_VST_baseProcess_test

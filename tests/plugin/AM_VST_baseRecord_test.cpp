@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace AM_VST_baseRecord_test {
+
 namespace {
 
 using namespace plugintest;
@@ -217,3 +219,5 @@ TEST_F(PluginRecordTest, TheLastInstanceToCloseSavesTheLearnedControllerMap)
 }
 
 } // namespace
+
+} // namespace AM_VST_baseRecord_test

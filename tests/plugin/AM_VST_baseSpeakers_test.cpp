@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace AM_VST_baseSpeakers_test {
+
 namespace {
 
 using namespace plugintest;
@@ -236,3 +238,5 @@ TEST_F(PluginSpeakerTest, TheMonoSurroundLayoutIsAValue)
     EXPECT_EQ(engine(e).getProcessContext()->channelLayout, 8u);
     text(e, effGetParamDisplay, AM_VST_base::kInternalIndexOffset + layout);
 }
+
+} // namespace AM_VST_baseSpeakers_test

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace AM_VST_baseTrace_test {
+
 namespace {
 
 using namespace plugintest;
@@ -49,3 +51,5 @@ TEST_F(PluginTraceTest, AudioThreadLinesReachTheSinkWithTheNextHostCall)
 }
 
 } // namespace
+
+} // namespace AM_VST_baseTrace_test

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+namespace AM_VST_base_mt_test {
+
 namespace {
 
 using namespace plugintest;
@@ -121,3 +123,5 @@ TEST_F(PluginThreadsTest, AudioAutomationAndInterfaceThreadsTogether)
 }
 
 } // namespace
+
+} // namespace AM_VST_base_mt_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace HostSession_test {
+
 namespace {
 
 using namespace plugintest;
@@ -475,3 +477,5 @@ TEST_F(HostSessionTest, SeededSessionsStayFiniteRealTimeSafeAndRoundTrip)
 }
 
 } // namespace
+
+} // namespace HostSession_test

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace PluginModule_test {
+
 namespace {
 
 using vsthost::AudioBuffer;
@@ -280,3 +282,5 @@ TEST(PluginModuleStorage, ThreadLocalStorageNeverAllocatesOnANewThread)
     const std::string bytes(std::istreambuf_iterator<char>(module), {});
     EXPECT_EQ(bytes.find("__tls_get_addr"), std::string::npos);
 }
+
+} // namespace PluginModule_test

@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace AM_VST_View_InterfaceState_test {
+
 namespace {
 
 using namespace viewtest;
@@ -251,3 +253,5 @@ TEST_F(StateTest, TheThreeWayQuestionClosedAnyOtherWayAnswersCancel)
 }
 
 } // namespace
+
+} // namespace AM_VST_View_InterfaceState_test

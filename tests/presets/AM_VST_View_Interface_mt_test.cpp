@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+namespace AM_VST_View_Interface_mt_test {
+
 namespace {
 
 using namespace viewtest;
@@ -63,3 +65,5 @@ TEST_F(StateThreadsTest, HostChunksStayWholeWhileTheEditorTakesModuleStates)
 }
 
 } // namespace
+
+} // namespace AM_VST_View_Interface_mt_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <thread>
 
+namespace AM_VST_View_Interface_test {
+
 namespace {
 
 using namespace viewtest;
@@ -394,3 +396,5 @@ TEST_F(ViewInterfaceTest, SizeWindowResizesTheEditorAndAsksTheHost)
 }
 
 } // namespace
+
+} // namespace AM_VST_View_Interface_test

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace AM_ValueNameAt_test {
+
 namespace {
 
 TEST(ValueNameAt, TheEntryIsTheValueLessTheMinimumInsideTheTable)
@@ -37,3 +39,5 @@ TEST(ValueNameAt, TheEntryIsTheValueLessTheMinimumInsideTheTable)
 }
 
 } // namespace
+
+} // namespace AM_ValueNameAt_test

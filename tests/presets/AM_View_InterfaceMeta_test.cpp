@@ -8,6 +8,8 @@
 
 #include <set>
 
+namespace AM_View_InterfaceMeta_test {
+
 namespace {
 
 using namespace viewtest;
@@ -304,3 +306,5 @@ TEST_F(MetaTest, RefreshingAModuleAnnouncesItsParametersButNotItsMeters)
 }
 
 } // namespace
+
+} // namespace AM_View_InterfaceMeta_test

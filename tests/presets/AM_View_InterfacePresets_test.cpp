@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace AM_View_InterfacePresets_test {
+
 namespace {
 
 using namespace viewtest;
@@ -207,3 +209,5 @@ TEST_F(PresetRoadTest, PresetOperationsWithoutAListDoNothing)
 }
 
 } // namespace
+
+} // namespace AM_View_InterfacePresets_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_View_Interface_test {
+
 namespace {
 
 class DetachedInterface : public AM_View_Interface {
@@ -56,3 +58,5 @@ TEST(DetachedInterfaceTest, WithoutAnEngineEverythingIsEmptyAndNothingBreaks)
 }
 
 } // namespace
+
+} // namespace AM_View_Interface_test

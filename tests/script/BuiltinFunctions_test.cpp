@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace BuiltinFunctions_test {
+
 namespace {
 
 using scripttest::ScriptFixture;
@@ -101,3 +103,5 @@ TEST(BuiltinFunctions, TableHoldsSeventeenFunctionsInOrder)
 }
 
 } // namespace
+
+} // namespace BuiltinFunctions_test

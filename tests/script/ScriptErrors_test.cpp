@@ -4,6 +4,8 @@
 
 #include "script/AM_Symbol.h"
 
+namespace ScriptErrors_test {
+
 namespace {
 
 using scripttest::ScriptFixture;
@@ -227,3 +229,5 @@ TEST_F(ScriptFixture, RedefiningAFunctionIsReadAsACall)
 }
 
 } // namespace
+
+} // namespace ScriptErrors_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ScriptLanguage_test {
+
 namespace {
 
 using scripttest::ScriptFixture;
@@ -349,3 +351,5 @@ TEST_F(ScriptFixture, ExponentialRecursionStopsAtTheInstructionBudget)
 }
 
 } // namespace
+
+} // namespace ScriptLanguage_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+namespace ScriptMachine_mt_test {
+
 namespace {
 
 void discard(void*, const char*) {}
@@ -66,3 +68,5 @@ TEST(ScriptMachineThreads, ConcurrentDrawsTakeDistinctStepsOfTheSequence)
 }
 
 } // namespace
+
+} // namespace ScriptMachine_mt_test

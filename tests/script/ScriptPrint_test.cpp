@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace ScriptPrint_test {
+
 namespace {
 
 std::string format(size_t capacity, const char* fmt, ...)
@@ -45,3 +47,5 @@ TEST(ScriptPrint, CutsAtTheCapacity)
 }
 
 } // namespace
+
+} // namespace ScriptPrint_test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace ScriptRoutines_test {
+
 namespace {
 
 using script::opcodeInfo;
@@ -255,3 +257,5 @@ TEST(ScriptOpcodes, TableRowsFollowTheirGroups)
 }
 
 } // namespace
+
+} // namespace ScriptRoutines_test

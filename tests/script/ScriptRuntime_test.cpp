@@ -5,6 +5,8 @@
 
 #include "script/AM_Symbol.h"
 
+namespace ScriptRuntime_test {
+
 namespace {
 
 using scripttest::FakeEngine;
@@ -195,3 +197,5 @@ TEST_F(ScriptFixture, ListsTheCodeOfEachBlock)
 }
 
 } // namespace
+
+} // namespace ScriptRuntime_test

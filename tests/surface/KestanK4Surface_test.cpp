@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace KestanK4Surface_test {
+
 namespace {
 
 using namespace editortest;
@@ -427,3 +429,5 @@ TEST_F(SurfaceTest, TurningAKnobShowsItsNameAndValueInTheInfoDisplay)
 }
 
 } // namespace
+
+} // namespace KestanK4Surface_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace KestanAudioRoutine_test {
+
 namespace {
 
 using namespace synthtest;
@@ -433,3 +435,5 @@ TEST(KestanAudioRoutine, ExtremeSettingsRenderFiniteOutput)
 }
 
 } // namespace
+
+} // namespace KestanAudioRoutine_test

@@ -19,6 +19,8 @@
 #include <set>
 #include <string>
 
+namespace KestanAudio_test {
+
 namespace {
 
 using namespace synthtest;
@@ -242,3 +244,5 @@ TEST(KestanAudio, InstancesAreCounted)
 }
 
 } // namespace
+
+} // namespace KestanAudio_test

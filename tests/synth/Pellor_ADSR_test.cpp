@@ -18,6 +18,8 @@
 #include <cmath>
 #include <memory>
 
+namespace Pellor_ADSR_test {
+
 namespace {
 
 using modtest::ModuleRig;
@@ -753,3 +755,5 @@ TEST(Pellor_ADSR, TheRoutineAllocatesNothing)
 }
 
 } // namespace
+
+} // namespace Pellor_ADSR_test

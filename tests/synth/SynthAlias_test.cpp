@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace SynthAlias_test {
+
 namespace {
 
 using namespace synthtest;
@@ -117,3 +119,5 @@ TEST(SynthAlias, TopKeysKeepTheirAliasesBelowMinus85dBFrom1kHz)
 }
 
 } // namespace
+
+} // namespace SynthAlias_test

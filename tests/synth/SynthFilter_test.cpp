@@ -28,6 +28,8 @@
 #include <cmath>
 #include <vector>
 
+namespace SynthFilter_test {
+
 namespace {
 
 using namespace synthtest;
@@ -229,3 +231,5 @@ TEST(SynthFilter, AHeldNotesLowFrequencyFloorIsTheFiltersOwnNoise)
         difference[n] = sine[n] - silent[n];
     EXPECT_LT(lowFrequencyRms(difference, kMeasureFrom, kMeasureTo), floor * 0.01);
 }
+
+} // namespace SynthFilter_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace SynthGolden_test {
+
 namespace {
 
 using namespace synthtest;
@@ -132,3 +134,5 @@ TEST(SynthGolden, PhraseMatchesTheStoredRender)
 }
 
 } // namespace
+
+} // namespace SynthGolden_test

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace SynthInstances_mt_test {
+
 namespace {
 
 using namespace synthtest;
@@ -67,3 +69,5 @@ TEST(SynthInstances, RenderOnSeparateThreads)
 }
 
 } // namespace
+
+} // namespace SynthInstances_mt_test

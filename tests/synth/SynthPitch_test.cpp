@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace SynthPitch_test {
+
 namespace {
 
 using namespace synthtest;
@@ -96,3 +98,5 @@ TEST(SynthPitch, SecondOscillatorTuneAndSubOscillator)
 }
 
 } // namespace
+
+} // namespace SynthPitch_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace SynthPublishedParameters_test {
+
 namespace {
 
 using synthtest::makeSynth;
@@ -70,3 +72,5 @@ TEST(SynthPublishedParameters, EveryHostValueSurvivesAChunkReload)
 }
 
 }  // namespace
+
+} // namespace SynthPublishedParameters_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace SynthSourceUsage_test {
+
 namespace {
 
 using namespace synthtest;
@@ -204,3 +206,5 @@ TEST_F(SynthSourceUsage, AnEngineResetRestartsAnLfoInUseThroughAnotherLfo)
 }
 
 } // namespace
+
+} // namespace SynthSourceUsage_test

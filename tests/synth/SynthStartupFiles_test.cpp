@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace SynthStartupFiles_test {
+
 namespace {
 
 constexpr int32_t kAssigned = AM_MidiMapFile::kAssignedBit;
@@ -280,3 +282,5 @@ TEST_F(SynthStartupTest, TheChunkComesBackByteForByte)
 }
 
 } // namespace
+
+} // namespace SynthStartupFiles_test

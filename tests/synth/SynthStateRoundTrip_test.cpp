@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace SynthStateRoundTrip_test {
+
 namespace {
 
 using synthtest::makeSynth;
@@ -747,3 +749,5 @@ TEST(SynthStateRoundTrip, AStateReadWhileTheInstrumentPlaysComesBackWhole)
 }
 
 } // namespace
+
+} // namespace SynthStateRoundTrip_test

@@ -19,6 +19,8 @@
 #include <random>
 #include <vector>
 
+namespace SynthVoiceBatch_test {
+
 namespace {
 
 using namespace synthtest;
@@ -130,3 +132,5 @@ TEST(SynthVoiceBatch, BatchedVoicesRenderBitForBitAsOneAtATime)
 }
 
 } // namespace
+
+} // namespace SynthVoiceBatch_test

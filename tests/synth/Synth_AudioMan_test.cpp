@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace Synth_AudioMan_test {
+
 namespace {
 
 using namespace synthtest;
@@ -270,3 +272,5 @@ TEST(Synth_AudioMan, NotePlaysAndEnds)
 }
 
 } // namespace
+
+} // namespace Synth_AudioMan_test

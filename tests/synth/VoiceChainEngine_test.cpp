@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace VoiceChainEngine_test {
+
 namespace {
 
 using E = Pellor_ADSR;
@@ -228,3 +230,5 @@ TEST(VoiceChainEngine, TheLfoDelayDoesNotDependOnTheHostBlocks)
 }
 
 } // namespace
+
+} // namespace VoiceChainEngine_test

@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 
+namespace FactoryLibrary_test {
+
 namespace {
 
 using presetmaker::FactoryPreset;
@@ -119,3 +121,5 @@ INSTANTIATE_TEST_SUITE_P(Each, FactoryPresetTest,
                          });
 
 } // namespace
+
+} // namespace FactoryLibrary_test

@@ -39,10 +39,13 @@ function(kk_vst_plugin target)
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsModule.cmake)
     return()
   endif()
-  target_link_options(${target} PRIVATE
-    -Wl,--version-script=${KK_VST_DIR}/exports.map
-    -Wl,--no-undefined)
-  if(NOT KK_FUZZ AND NOT KK_TSAN)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${KK_VST_DIR}/exports.map)
+  # clang's sanitizer runtimes live in the executable that loads the module,
+  # so a sanitized module of clang's has undefined symbols by design.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (KK_SANITIZE OR KK_FUZZ)))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  if(NOT KK_TSAN)
     add_test(NAME ${target}.exports
              COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:${target}>
                      -P ${KK_VST_DIR}/CheckExports.cmake)

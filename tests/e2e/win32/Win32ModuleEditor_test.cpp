@@ -37,6 +37,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace Win32ModuleEditor_test {
+
 namespace {
 
 using namespace editortest;
@@ -430,3 +432,5 @@ TEST_F(ModuleEditorTest, TheHostDestroyingItsWindowBeforeClosingTheEditorIsSafe)
 }
 
 } // namespace
+
+} // namespace Win32ModuleEditor_test

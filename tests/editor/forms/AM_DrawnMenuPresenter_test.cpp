@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+namespace AM_DrawnMenuPresenter_test {
+
 namespace {
 
 using formstest::checkItem;
@@ -638,3 +640,5 @@ TEST_F(MenuFixture, WithoutPopupsEveryMenuIsDismissedAndTheFontSizeIsKept)
 }
 
 } // namespace
+
+} // namespace AM_DrawnMenuPresenter_test

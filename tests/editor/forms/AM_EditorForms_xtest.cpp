@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace AM_EditorForms_xtest {
+
 namespace {
 
 using namespace platform;
@@ -271,3 +273,5 @@ TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
 }
 
 } // namespace
+
+} // namespace AM_EditorForms_xtest

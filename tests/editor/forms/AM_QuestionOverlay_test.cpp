@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace AM_QuestionOverlay_test {
+
 namespace {
 
 using formstest::OverlayFixture;
@@ -181,3 +183,5 @@ TEST_F(QuestionTest, CloseTellsTheClientNothing)
 }
 
 } // namespace
+
+} // namespace AM_QuestionOverlay_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_SaveFormOverlay_test {
+
 namespace {
 
 using formstest::OverlayFixture;
@@ -216,3 +218,5 @@ TEST_F(SaveFormTest, CancelEscapeAndCloseAll)
 }
 
 } // namespace
+
+} // namespace AM_SaveFormOverlay_test

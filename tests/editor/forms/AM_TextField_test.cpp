@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace AM_TextField_test {
+
 namespace {
 
 // Caret moves over lines and characters of different byte lengths.
@@ -103,3 +105,5 @@ TEST(TextField, DeletingAndInsertingKeepTheTextWellFormed)
 }
 
 } // namespace
+
+} // namespace AM_TextField_test

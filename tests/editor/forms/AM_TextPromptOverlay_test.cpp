@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AM_TextPromptOverlay_test {
+
 namespace {
 
 using formstest::OverlayFixture;
@@ -227,3 +229,5 @@ TEST_F(PromptTest, TheCaretBlinks)
 }
 
 } // namespace
+
+} // namespace AM_TextPromptOverlay_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace AM_RealFFT_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -256,3 +258,5 @@ TEST(AM_RealFFT, TransformsAllocateNothing)
 }
 
 } // namespace
+
+} // namespace AM_RealFFT_test

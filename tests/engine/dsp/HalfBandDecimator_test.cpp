@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+namespace HalfBandDecimator_test {
+
 namespace {
 
 using enginedsp::decimateHalfBand;
@@ -584,3 +586,5 @@ TEST(HalfBandDecimator, DecimationAllocatesNothing)
 }
 
 } // namespace
+
+} // namespace HalfBandDecimator_test

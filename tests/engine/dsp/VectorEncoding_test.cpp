@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace VectorEncoding_test {
+
 namespace {
 
 TEST(VectorEncoding, FollowsTheProcessorAndCanBeSwitchedOff)
@@ -26,3 +28,5 @@ TEST(VectorEncoding, FollowsTheProcessorAndCanBeSwitchedOff)
 }
 
 } // namespace
+
+} // namespace VectorEncoding_test

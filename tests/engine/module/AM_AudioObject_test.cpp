@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace AM_AudioObject_test {
+
 namespace {
 
 using testfixture::FixtureModule;
@@ -294,3 +296,5 @@ TEST(AM_Random, FollowsTheSharedSequenceFromItsResetState)
 }
 
 } // namespace
+
+} // namespace AM_AudioObject_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_CircuitObject_test {
+
 namespace {
 
 using testfixture::EngineOptions;
@@ -594,3 +596,5 @@ TEST(AM_CircuitObject, ItsOwnParameterChangesRandomizeRouteOrComplain)
 }
 
 } // namespace
+
+} // namespace AM_CircuitObject_test

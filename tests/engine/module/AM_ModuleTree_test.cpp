@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+namespace AM_ModuleTree_test {
+
 namespace {
 
 using testfixture::EngineOptions;
@@ -275,3 +277,5 @@ TEST(ModuleTree, ModulesActiveByUsageFollowTheirUsageBit)
 }
 
 } // namespace
+
+} // namespace AM_ModuleTree_test

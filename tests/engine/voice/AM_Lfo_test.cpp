@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace AM_Lfo_test {
+
 namespace {
 
 using modtest::MessageLog;
@@ -575,3 +577,5 @@ TEST(AM_Lfo, TheRoutinesAllocateNothing)
 }
 
 } // namespace
+
+} // namespace AM_Lfo_test

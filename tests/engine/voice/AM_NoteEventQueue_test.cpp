@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace AM_NoteEventQueue_test {
+
 namespace {
 
 using Event = AM_NoteEventQueue::Event;
@@ -382,3 +384,5 @@ TEST(AM_NoteEventQueue, VoiceCountsOutsideOneTo24Give24)
 }
 
 } // namespace
+
+} // namespace AM_NoteEventQueue_test

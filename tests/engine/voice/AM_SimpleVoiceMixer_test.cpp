@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace AM_SimpleVoiceMixer_test {
+
 namespace {
 
 using modtest::ModuleRig;
@@ -334,3 +336,5 @@ TEST(AM_SimpleVoiceMixer, TheRoutineAllocatesNothing)
 }
 
 } // namespace
+
+} // namespace AM_SimpleVoiceMixer_test

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace AM_VoiceCircuitArpeggiator_test {
+
 namespace {
 
 using voicetest::RigOptions;
@@ -314,3 +316,5 @@ TEST(AM_VoiceCircuitArpeggiator, AfterATempoItCannotFollowTheStepClockKeepsNoBac
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitArpeggiator_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace AM_VoiceCircuitBatch_test {
+
 namespace {
 
 using modtest::ModuleRig;
@@ -129,3 +131,5 @@ TEST(AM_VoiceCircuitBatch, RowsAndFlagsAreThoseOfTheVoicesRunOneAtATime)
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitBatch_test

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace AM_VoiceCircuitEngine_test {
+
 namespace {
 
 using P = AM_VoiceCircuitMin;
@@ -234,3 +236,5 @@ TEST(AM_VoiceCircuitEngine, TheArpeggiatorFollowsTheHostsTempo)
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitEngine_test

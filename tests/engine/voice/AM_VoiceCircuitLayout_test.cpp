@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace AM_VoiceCircuitLayout_test {
+
 namespace {
 
 using voicetest::RigOptions;
@@ -257,3 +259,5 @@ TEST(AM_VoiceCircuitLayout, SwitchRowsOfChildrenComeBeforeTheOwnParameters)
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitLayout_test

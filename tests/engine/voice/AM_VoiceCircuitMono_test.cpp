@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace AM_VoiceCircuitMono_test {
+
 namespace {
 
 using voicetest::RigOptions;
@@ -346,3 +348,5 @@ TEST(AM_VoiceCircuitMono, DuoGlidesBetweenKeyChangesWhenGlideIsOn)
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitMono_test

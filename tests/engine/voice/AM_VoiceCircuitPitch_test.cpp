@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace AM_VoiceCircuitPitch_test {
+
 namespace {
 
 using voicetest::RigOptions;
@@ -220,3 +222,5 @@ TEST(AM_VoiceCircuitPitch, GlideStartsFromThePitchOfTheVoiceStartedLastScaledByP
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitPitch_test

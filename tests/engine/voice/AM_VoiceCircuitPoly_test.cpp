@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_VoiceCircuitPoly_test {
+
 namespace {
 
 using voicetest::RigOptions;
@@ -522,3 +524,5 @@ TEST(AM_VoiceCircuitPoly, BlocksAllocateNothingInAnyMode)
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuitPoly_test

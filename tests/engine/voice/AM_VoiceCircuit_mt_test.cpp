@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+namespace AM_VoiceCircuit_mt_test {
+
 namespace {
 
 using P = AM_VoiceCircuitMin;
@@ -43,3 +45,5 @@ TEST(AM_VoiceCircuitThreads, ModeVoiceAndGlideChangesFromAnotherThreadWhileNotes
 }
 
 } // namespace
+
+} // namespace AM_VoiceCircuit_mt_test

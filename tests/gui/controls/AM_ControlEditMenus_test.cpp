@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace AM_ControlEditMenus_test {
+
 namespace {
 
 using namespace controltest;
@@ -146,3 +148,5 @@ TEST_F(ControlEditMenusTest, ALabelsEntryWritesItsTextWithinWhatItHolds)
 }
 
 } // namespace
+
+} // namespace AM_ControlEditMenus_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_DefaultControls_test {
+
 namespace {
 
 using namespace controltest;
@@ -175,3 +177,5 @@ TEST_F(DefaultControlsTest, TheEditMenusModuleItemBuildsTheDefaultControls)
 }
 
 } // namespace
+
+} // namespace AM_DefaultControls_test

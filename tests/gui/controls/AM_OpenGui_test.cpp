@@ -18,6 +18,8 @@
 #include <cmath>
 #include <string>
 
+namespace AM_OpenGui_test {
+
 namespace {
 
 using namespace controltest;
@@ -241,3 +243,5 @@ TEST_F(OpenGuiTest, APaneTreeDeeperThanTheReaderTakesStopsThereAndRunsOnASmallSt
 }
 
 } // namespace
+
+} // namespace AM_OpenGui_test

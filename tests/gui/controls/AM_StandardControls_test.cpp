@@ -6,6 +6,8 @@
 #include "gui/controls/AM_View_Meter.h"
 #include "gui/controls/AM_View_Slider.h"
 
+namespace AM_StandardControls_test {
+
 namespace {
 
 using namespace controltest;
@@ -67,3 +69,5 @@ TEST_F(StandardControlsTest, ScriptWithBuiltControlsReadsAndWritesBack)
 }
 
 } // namespace
+
+} // namespace AM_StandardControls_test

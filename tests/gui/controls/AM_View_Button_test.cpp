@@ -4,6 +4,8 @@
 #include "gui/controls/AM_View_Button.h"
 #include "gui/views/AM_ActionTable.h"
 
+namespace AM_View_Button_test {
+
 namespace {
 
 using namespace controltest;
@@ -223,3 +225,5 @@ TEST_F(ButtonTest, ButtonsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Button_test

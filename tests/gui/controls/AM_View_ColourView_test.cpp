@@ -6,6 +6,8 @@
 #include "gui/graphics/AM_Colour.h"
 #include "gui/views/AM_ControlMessages.h"
 
+namespace AM_View_ColourView_test {
+
 namespace {
 
 using namespace controltest;
@@ -202,3 +204,5 @@ TEST_F(ColourViewTest, ColourViewsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_ColourView_test

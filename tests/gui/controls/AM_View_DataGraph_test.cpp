@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace AM_View_DataGraph_test {
+
 namespace {
 
 using namespace controltest;
@@ -300,3 +302,5 @@ TEST_F(DataGraphTest, GraphsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_DataGraph_test

@@ -6,6 +6,8 @@
 #include "gui/graphics/AM_Colour.h"
 #include "gui/views/AM_ControlMessages.h"
 
+namespace AM_View_Display_test {
+
 namespace {
 
 using namespace controltest;
@@ -330,3 +332,5 @@ TEST_F(DisplayTest, DisplaysMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Display_test

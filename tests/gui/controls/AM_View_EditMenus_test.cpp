@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace AM_View_EditMenus_test {
+
 namespace {
 
 using namespace controltest;
@@ -500,3 +502,5 @@ TEST_F(EditMenusTest, FieldsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_EditMenus_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_View_FaderBox_test {
+
 namespace {
 
 using namespace controltest;
@@ -216,3 +218,5 @@ TEST_F(FaderBoxTest, FaderBoxesMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_FaderBox_test

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace AM_View_GSwitch_test {
+
 namespace {
 
 using namespace controltest;
@@ -215,3 +217,5 @@ TEST_F(GSwitchTest, SwitchesMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_GSwitch_test

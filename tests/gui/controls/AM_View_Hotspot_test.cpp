@@ -5,6 +5,8 @@
 #include "gui/graphics/AM_GuiMessages.h"
 #include "gui/views/AM_ControlMessages.h"
 
+namespace AM_View_Hotspot_test {
+
 namespace {
 
 using namespace controltest;
@@ -133,3 +135,5 @@ TEST_F(HotspotTest, HotspotsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Hotspot_test

@@ -4,6 +4,8 @@
 #include "gui/controls/AM_View_InfoDisplay.h"
 #include "gui/graphics/AM_Colour.h"
 
+namespace AM_View_InfoDisplay_test {
+
 namespace {
 
 using namespace controltest;
@@ -296,3 +298,5 @@ TEST_F(InfoDisplayTest, InfoDisplaysMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_InfoDisplay_test

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace AM_View_Keyboard_test {
+
 namespace {
 
 using namespace controltest;
@@ -228,3 +230,5 @@ TEST_F(KeyboardTest, KeyboardsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Keyboard_test

@@ -3,6 +3,8 @@
 #include "gui/controls/AM_View_Knob.h"
 #include "gui/controls/AM_View_Label.h"
 
+namespace AM_View_Knob_test {
+
 namespace {
 
 using namespace controltest;
@@ -414,3 +416,5 @@ TEST_F(KnobTest, TheViewManagerRoutesDragsWheelAndDoubleClicksToTheKnob)
 }
 
 } // namespace
+
+} // namespace AM_View_Knob_test

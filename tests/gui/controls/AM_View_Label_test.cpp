@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace AM_View_Label_test {
+
 namespace {
 
 using namespace controltest;
@@ -377,3 +379,5 @@ TEST_F(LabelTest, LabelsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Label_test

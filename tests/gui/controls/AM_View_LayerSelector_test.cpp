@@ -6,6 +6,8 @@
 #include "gui/graphics/AM_Colour.h"
 #include "gui/views/AM_ControlMessages.h"
 
+namespace AM_View_LayerSelector_test {
+
 namespace {
 
 using namespace controltest;
@@ -262,3 +264,5 @@ TEST_F(LayerSelectorTest, SelectorsDrawTabsForLayersAndValues)
 }
 
 } // namespace
+
+} // namespace AM_View_LayerSelector_test

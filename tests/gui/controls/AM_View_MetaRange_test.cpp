@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_View_MetaRange_test {
+
 namespace {
 
 using namespace controltest;
@@ -368,3 +370,5 @@ TEST_F(MetaRangeTest, RangesMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_MetaRange_test

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace AM_View_MetaXY_test {
+
 namespace {
 
 using namespace controltest;
@@ -201,3 +203,5 @@ TEST_F(MetaXYTest, PadsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_MetaXY_test

@@ -3,6 +3,8 @@
 #include "TraceCapture.h"
 #include "gui/controls/AM_View_Meter.h"
 
+namespace AM_View_Meter_test {
+
 namespace {
 
 using namespace controltest;
@@ -192,3 +194,5 @@ TEST_F(MeterTest, MetersMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Meter_test

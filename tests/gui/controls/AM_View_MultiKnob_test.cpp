@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace AM_View_MultiKnob_test {
+
 namespace {
 
 using namespace controltest;
@@ -308,3 +310,5 @@ TEST_F(MultiKnobTest, MultiKnobsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_MultiKnob_test

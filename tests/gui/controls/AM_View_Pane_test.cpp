@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_View_Pane_test {
+
 namespace {
 
 using namespace controltest;
@@ -534,3 +536,5 @@ TEST_F(PaneTest, ScriptLinesRoundTrip)
 }
 
 } // namespace
+
+} // namespace AM_View_Pane_test

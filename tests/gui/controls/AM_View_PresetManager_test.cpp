@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace AM_View_PresetManager_test {
+
 namespace {
 
 using namespace controltest;
@@ -440,3 +442,5 @@ TEST_F(PresetManagerTest, TheFolderTreeIsDrawn)
 }
 
 } // namespace
+
+} // namespace AM_View_PresetManager_test

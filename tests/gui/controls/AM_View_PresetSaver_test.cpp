@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace AM_View_PresetSaver_test {
+
 namespace {
 
 using namespace controltest;
@@ -292,3 +294,5 @@ TEST_F(PresetSaverTest, TheButtonIsDrawn)
 }
 
 } // namespace
+
+} // namespace AM_View_PresetSaver_test

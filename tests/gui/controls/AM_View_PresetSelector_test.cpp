@@ -13,6 +13,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace AM_View_PresetSelector_test {
+
 namespace {
 
 using namespace controltest;
@@ -445,3 +447,5 @@ TEST_F(PresetSelectorTest, TheListIsDrawn)
 }
 
 } // namespace
+
+} // namespace AM_View_PresetSelector_test

@@ -6,6 +6,8 @@
 #include "gui/graphics/AM_Colour.h"
 #include "gui/graphics/AM_Context.h"
 
+namespace AM_View_Rack_test {
+
 namespace {
 
 using namespace controltest;
@@ -361,3 +363,5 @@ TEST_F(RackTest, ScriptLinesRoundTrip)
 }
 
 } // namespace
+
+} // namespace AM_View_Rack_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace AM_View_RadiusDial_test {
+
 namespace {
 
 using namespace controltest;
@@ -181,3 +183,5 @@ TEST_F(RadiusDialTest, RadiusDialsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_RadiusDial_test

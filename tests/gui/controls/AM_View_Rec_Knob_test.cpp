@@ -3,6 +3,8 @@
 #include "gui/controls/AM_View_Label.h"
 #include "gui/controls/AM_View_Rec_Knob.h"
 
+namespace AM_View_Rec_Knob_test {
+
 namespace {
 
 using namespace controltest;
@@ -264,3 +266,5 @@ TEST_F(RecKnobTest, RecordingKnobsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Rec_Knob_test

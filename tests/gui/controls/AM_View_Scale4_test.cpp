@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_View_Scale4_test {
+
 namespace {
 
 using namespace controltest;
@@ -395,3 +397,5 @@ TEST_F(Scale4Test, CurvesMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Scale4_test

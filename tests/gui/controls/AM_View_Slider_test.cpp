@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace AM_View_Slider_test {
+
 namespace {
 
 using namespace controltest;
@@ -310,3 +312,5 @@ TEST_F(SliderTest, SlidersMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Slider_test

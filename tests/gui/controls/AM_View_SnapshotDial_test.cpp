@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace AM_View_SnapshotDial_test {
+
 namespace {
 
 using namespace controltest;
@@ -357,3 +359,5 @@ TEST_F(SnapshotDialTest, SnapshotDialsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_SnapshotDial_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace AM_View_Wire_test {
+
 namespace {
 
 using namespace controltest;
@@ -711,3 +713,5 @@ TEST_F(WireTest, PatchedSocketsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_Wire_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_View_XY_test {
+
 namespace {
 
 using namespace controltest;
@@ -425,3 +427,5 @@ TEST_F(XYTest, PadsMatchTheirReferencePictures)
 }
 
 } // namespace
+
+} // namespace AM_View_XY_test

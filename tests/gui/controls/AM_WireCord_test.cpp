@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace AM_WireCord_test {
+
 namespace {
 
 struct Cord {
@@ -232,3 +234,5 @@ TEST_F(WireCordTest, ReferencePictureOfEveryStyle)
         EXPECT_EQ(canvas.compare(name, 2, 8), "");
     }
 }
+
+} // namespace AM_WireCord_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_EQCurves_test {
+
 // The reference below follows the builders' formulas as written: the index
 // geometry and the running parameters in single precision (they decide
 // which entries a shape covers), every level in double precision.
@@ -356,3 +358,5 @@ TEST(EQCurves, BandsOfEachMode)
     addEQShape(kEQNone, points, kEQPoints, 50, 10, 0);
     EXPECT_FLOAT_EQ(points[50].y, -58);
 }
+
+} // namespace AM_EQCurves_test

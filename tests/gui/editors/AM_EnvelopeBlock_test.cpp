@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_EnvelopeBlock_test {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -358,3 +360,5 @@ TEST(EnvelopeBlock, ShiftingFollowersKeepsTheOrderWhenTheSumRounds)
     for (int i = 1; i <= 4; ++i)
         EXPECT_LE(block.point(i - 1).time, block.point(i).time) << i;
 }
+
+} // namespace AM_EnvelopeBlock_test

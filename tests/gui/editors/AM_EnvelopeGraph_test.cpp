@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace AM_EnvelopeGraph_test {
+
 TEST(EnvelopeGraph, LayoutRoundsOneUnitToWholePixels)
 {
     struct Case {
@@ -98,3 +100,5 @@ TEST(EnvelopeGraph, SegmentHitsFollowTheCurve)
     const AM_EnvelopeGraph wide = AM_EnvelopeGraph::layout(AM_Rect{0, 0, 170, 100}, 32, 0);
     EXPECT_EQ(wide.findSegmentAt(block, 160, 84), -1);
 }
+
+} // namespace AM_EnvelopeGraph_test

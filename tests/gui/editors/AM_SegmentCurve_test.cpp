@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_SegmentCurve_test {
+
 namespace {
 
 // The cubic Bezier through P0, P1, P2, P3 at t.
@@ -88,3 +90,5 @@ TEST(SegmentCurve, NumbersThatAreNotFiniteGiveAFiniteCurve)
     EXPECT_EQ(curve.at(0).x, 0.0f);
     EXPECT_NEAR(curve.at(1).x, 5.0f, 1e-5);
 }
+
+} // namespace AM_SegmentCurve_test

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace editortest {
+namespace editortest::AM_View_EQView_test {
 namespace {
 
 // A handle: a square with a dark edge.

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace editortest {
+namespace editortest::AM_View_GenericStep_test {
 namespace {
 
 using Seq = BlockInterface::SeqParameter;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace editortest {
+namespace editortest::AM_View_Grid_test {
 namespace {
 
 using Flag = AM_GridBlock::Flag;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace editortest {
+namespace editortest::AM_View_MultiOrder_test {
 namespace {
 
 // Wave w is flat at a level of its own, so thumbnails tell waves apart.

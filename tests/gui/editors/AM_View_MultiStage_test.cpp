@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace editortest {
+namespace editortest::AM_View_MultiStage_test {
 namespace {
 
 // The bytes of an envelope block.

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace editortest {
+namespace editortest::AM_View_Multipoint_test {
 namespace {
 
 // A step-order view stand-in that records what the editor tells it.

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace editortest {
+namespace editortest::AM_View_ShapeView_test {
 namespace {
 
 // The view, counting its redraws.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace AM_WaveGraph_test {
+
 TEST(WaveGraph, HandlesSitInTheDisplayRectangle)
 {
     // Bounds (10, 20, 210, 110): display rectangle (15, 25, 200, 100).
@@ -68,3 +70,5 @@ TEST(WaveGraph, PointerConversionsAndPieces)
                           Case{80.5f, 25}, Case{NAN, 1}})
         EXPECT_EQ(AM_WaveGraph::segmentPieces(c.dx), c.pieces) << c.dx;
 }
+
+} // namespace AM_WaveGraph_test

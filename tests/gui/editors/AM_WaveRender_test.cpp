@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace AM_WaveRender_test {
+
 namespace {
 
 // The cubic of a segment, written out from the slopes at its ends.
@@ -254,3 +256,5 @@ TEST(WaveRender, SharedTableResets)
     resetSharedWaveTable();
     EXPECT_EQ(sharedWaveTable()[25], 0.0f);
 }
+
+} // namespace AM_WaveRender_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace AM_WaveValueBlock_test {
+
 TEST(WaveValueBlock, WavesSitAt512ByteStridesAndAreHeldToRange)
 {
     blocktest::Bytes bytes(AM_WaveValueBlock::kBytes);
@@ -128,3 +130,5 @@ TEST(WaveValueBlock, WavesMoveCopyAndInterpolate)
     block.interpolateWaves(15, 13);
     EXPECT_EQ(block.value(14, 3), 0.5f * 0.5f + 13.0f / 16 * 0.5f);
 }
+
+} // namespace AM_WaveValueBlock_test

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace AM_WavesetBlock_test {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -387,3 +389,5 @@ TEST(WavesetBlock, InsertedLevelsStayInRangeWhereCurvesOvershoot)
         }
     }
 }
+
+} // namespace AM_WavesetBlock_test

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace AM_AGG_ContextText_test {
+
 namespace {
 
 std::string veraFolder()
@@ -182,3 +184,5 @@ TEST_F(ContextText, LabelsNearTheEndsOfTheIntRangeDrawOnlyWhatIsVisible)
 }
 
 } // namespace
+
+} // namespace AM_AGG_ContextText_test

@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 
+namespace AM_AGG_Context_test {
+
 using testsupport::HeadlessCanvas;
 
 namespace {
@@ -541,3 +543,5 @@ TEST(GuiTestKit, AMismatchIsDescribedAndLeavesActualAndDifferencePictures)
     std::remove("test_card_z1.actual.png");
     std::remove("test_card_z1.diff.png");
 }
+
+} // namespace AM_AGG_Context_test

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+namespace AM_Colour_test {
+
 TEST(Colour, EveryByteValueSurvivesTheRoundTrip)
 {
     for (uint32_t v = 0; v < 256; ++v) {
@@ -172,3 +174,5 @@ TEST(ValueToString, EveryKind)
     generic.valueToString(&info, &value, out, 4); // cut to the buffer
     EXPECT_EQ(std::string(out).size(), 3u);
 }
+
+} // namespace AM_Colour_test

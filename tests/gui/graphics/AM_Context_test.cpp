@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_Context_test {
+
 namespace {
 
 // Records what the base's algorithms ask of a renderer; every character is
@@ -184,3 +186,5 @@ TEST(Context, DrawCircle)
         }
     }
 }
+
+} // namespace AM_Context_test

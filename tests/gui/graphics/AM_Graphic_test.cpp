@@ -323,6 +323,8 @@ TEST_F(Graphics, StripsFromFoldersOfFrames)
 #include "AllocationCounter.h"
 #include "gui/graphics/text/AM_FontSettings.h"
 
+namespace AM_Graphic_test {
+
 namespace {
 
 TEST_F(Graphics, SteadyRedrawOfImagesAndTextAllocatesNothing)
@@ -370,3 +372,5 @@ TEST_F(Graphics, SteadyRedrawOfImagesAndTextAllocatesNothing)
 }
 
 } // namespace
+
+} // namespace AM_Graphic_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace AM_GuiObject_test {
+
 namespace {
 
 // A parent P with children A B C D.
@@ -210,3 +212,5 @@ TEST(GuiObject, HostsFollowTheTree)
     EXPECT_EQ(late->getHost(), nullptr);
     EXPECT_EQ(sibling->getHost(), nullptr);
 }
+
+} // namespace AM_GuiObject_test

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace AM_LinkColours_test {
+
 namespace {
 
 using Rgba = std::array<float, 4>;
@@ -43,3 +45,5 @@ TEST(LinkColours, InterpolateBetweenTheLinksAroundTheValue)
 }
 
 } // namespace
+
+} // namespace AM_LinkColours_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_MultiFrameAndShapes_test {
+
 namespace {
 
 // A strip of n plain frames, each 40 x 30.
@@ -333,3 +335,5 @@ TEST_F(Shapes, ShapesPictureAtZoomsOneAndTwo)
 }
 
 } // namespace
+
+} // namespace AM_MultiFrameAndShapes_test

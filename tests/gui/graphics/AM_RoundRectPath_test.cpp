@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace AM_RoundRectPath_test {
+
 namespace {
 
 TEST(RoundRectPath, CornerPointsFollowTheRadius)
@@ -56,3 +58,5 @@ TEST(RoundRectPath, ArcsRunClockwiseFromTheLeftEdge)
 }
 
 } // namespace
+
+} // namespace AM_RoundRectPath_test

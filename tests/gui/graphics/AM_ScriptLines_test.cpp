@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace AM_ScriptLines_test {
+
 namespace {
 
 TEST(ScriptLines, FormatsWithTheFrameworksFormatterAndCutsLongLines)
@@ -33,3 +35,5 @@ TEST(ScriptLines, ValuesReadAsNumbersOrZero)
 }
 
 } // namespace
+
+} // namespace AM_ScriptLines_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ShapeValues_test {
+
 namespace {
 
 using Take = AM_ShapeValues::Take;
@@ -240,3 +242,5 @@ TEST(ShapeGeometry, BoxAndRoundedRectangle)
 }
 
 } // namespace
+
+} // namespace AM_ShapeValues_test

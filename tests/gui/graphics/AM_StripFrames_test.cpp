@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace AM_StripFrames_test {
+
 namespace {
 
 std::vector<AM_FrameDraw> plan(uint32_t frames, float rotation, float value)
@@ -104,3 +106,5 @@ TEST(StripFrames, RotationComesFromTheName)
 }
 
 } // namespace
+
+} // namespace AM_StripFrames_test

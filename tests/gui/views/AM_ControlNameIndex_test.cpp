@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace AM_ControlNameIndex_test {
+
 namespace {
 
 using namespace viewtest;
@@ -94,3 +96,5 @@ TEST_F(ControlNameIndexTest, ItFollowsRenamesAndDeletionsAndLeavesSharedNamesToT
 }
 
 } // namespace
+
+} // namespace AM_ControlNameIndex_test

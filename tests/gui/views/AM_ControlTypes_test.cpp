@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace AM_ControlTypes_test {
+
 class ControlTypesTest : public viewtest::ViewManTest {};
 
 namespace {
@@ -244,3 +246,5 @@ TEST_F(ControlTypesTest, PlaceholderAnnouncesEachTypeOnceAndKeepsItsTypeName)
     EXPECT_EQ(trace.count("Control type 'Knob' not built yet"), 1);
     EXPECT_EQ(trace.count("Control type 'Wire Out' not built yet"), 1);
 }
+
+} // namespace AM_ControlTypes_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ImageFolderScan_test {
+
 using namespace viewtest;
 
 namespace {
@@ -98,3 +100,5 @@ TEST_F(ImageScanTest, AFolderThatCannotBeListedIsLeftAlone)
 }
 
 } // namespace
+
+} // namespace AM_ImageFolderScan_test

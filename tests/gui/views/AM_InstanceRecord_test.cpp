@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace AM_InstanceRecord_test {
+
 class InstanceRecordTest : public viewtest::ViewManTest {};
 
 namespace {
@@ -114,3 +116,5 @@ TEST_F(InstanceRecordTest, PluginNamesAreComparedWithinTheirBytes)
     EXPECT_EQ(vm.getInstanceRecord(), record);
     EXPECT_EQ(AM_InstanceRecord::count(), 1u);
 }
+
+} // namespace AM_InstanceRecord_test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace AM_Preferences_test {
+
 class PreferencesTest : public viewtest::ViewManTest {};
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(PreferencesTest, WithoutAnInstanceRecordOnlyTheScriptPreferencesWork)
     EXPECT_TRUE(trace.contains("no Inst rec to provide for prefs"));
     EXPECT_EQ(vm.getOwnPreferences().size(), 1u);
 }
+
+} // namespace AM_Preferences_test

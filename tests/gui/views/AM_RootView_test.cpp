@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_RootView_test {
+
 namespace {
 
 using namespace viewtest;
@@ -385,3 +387,5 @@ TEST_F(RootViewTest, ANewRootViewReplacesTheOldOneAndKeepsTheEditorsSettings)
 }
 
 } // namespace
+
+} // namespace AM_RootView_test

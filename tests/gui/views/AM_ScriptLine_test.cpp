@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ScriptLine_test {
+
 namespace {
 
 std::vector<std::string> tokensOf(const std::string& text)
@@ -186,3 +188,5 @@ TEST(ScriptLineTest, ReadsNumbersOfEveryType)
 }
 
 } // namespace
+
+} // namespace AM_ScriptLine_test

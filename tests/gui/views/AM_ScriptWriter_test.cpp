@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ScriptWriter_test {
+
 namespace {
 
 using Parts = std::vector<std::string>;
@@ -119,3 +121,5 @@ TEST(ScriptIncludeGuardTest, RefusesAFileThatIsOpenAndChainsTooDeep)
 }
 
 } // namespace
+
+} // namespace AM_ScriptWriter_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_UndoList_test {
+
 namespace {
 
 // A step that changes a number of a shared state and logs what it does.
@@ -354,3 +356,5 @@ TEST_F(ParameterUndoTest, UndoingTheChangeOfAHiddenControlAsksItsParentToShowIt)
 }
 
 } // namespace
+
+} // namespace AM_UndoList_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewControlEditMenu_test {
+
 namespace {
 
 using namespace viewtest;
@@ -435,3 +437,5 @@ TEST_F(EditMenuTest, TheInspectorRowsFollowTheFocusedControl)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlEditMenu_test

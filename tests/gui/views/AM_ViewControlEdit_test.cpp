@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewControlEdit_test {
+
 namespace {
 
 using namespace viewtest;
@@ -513,3 +515,5 @@ TEST_F(EditTest, CloningWithSiblingsIntoTheSameParentClonesEachOnce)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlEdit_test

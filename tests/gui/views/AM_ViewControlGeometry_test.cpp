@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewControlGeometry_test {
+
 namespace {
 
 using namespace viewtest;
@@ -371,3 +373,5 @@ TEST_F(NameLabelTest, TheWheelGoesUpToTheParent)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlGeometry_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewControlMenus_test {
+
 namespace {
 
 using namespace viewtest;
@@ -247,3 +249,5 @@ TEST_F(ControlMenusTest, AProviderWithoutAMatchingPortAddsNoSubmenu)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlMenus_test

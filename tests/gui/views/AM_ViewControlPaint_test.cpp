@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace AM_ViewControlPaint_test {
+
 namespace {
 
 using namespace viewtest;
@@ -96,3 +98,5 @@ TEST_F(PaintTest, HiddenControlsAreNotDrawnAndClippedControlsStillPaintTheirChil
 }
 
 } // namespace
+
+} // namespace AM_ViewControlPaint_test

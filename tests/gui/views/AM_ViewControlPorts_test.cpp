@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace AM_ViewControlPorts_test {
+
 namespace {
 
 using namespace viewtest;
@@ -338,3 +340,5 @@ TEST_F(PortTest, TheSelectionChainClosesOverAControlThatGoesAway)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlPorts_test

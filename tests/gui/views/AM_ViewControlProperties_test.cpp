@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace AM_ViewControlProperties_test {
+
 namespace {
 
 using namespace viewtest;
@@ -172,3 +174,5 @@ TEST_F(PropertiesTest, RenamesAreBoundedValidatedAndUnique)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlProperties_test

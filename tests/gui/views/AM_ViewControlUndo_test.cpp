@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace AM_ViewControlUndo_test {
+
 namespace {
 
 using namespace viewtest;
@@ -162,3 +164,5 @@ TEST_F(EditUndoTest, StepsForgetAControlThatGoesAway)
 }
 
 } // namespace
+
+} // namespace AM_ViewControlUndo_test

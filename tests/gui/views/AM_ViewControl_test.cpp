@@ -2,6 +2,8 @@
 
 #include "TraceCapture.h"
 
+namespace AM_ViewControl_test {
+
 class ViewControlTest : public viewtest::ViewManTest {};
 
 TEST_F(ViewControlTest, ControlStartsNamedByItsIdInEditModeOnAllLayers)
@@ -72,3 +74,5 @@ TEST_F(ViewControlTest, AddedControlsFollowTheirParent)
     EXPECT_EQ(pane->getFirstChildControl(), child);
     EXPECT_EQ(child->getNextControl(), nullptr);
 }
+
+} // namespace AM_ViewControl_test

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+namespace AM_ViewManDialogs_test {
+
 using namespace viewtest;
 
 namespace {
@@ -559,3 +561,5 @@ TEST_F(EditorTest, WithoutABufferOrUserDataTheControlGetsTheAcceptedText)
 }
 
 } // namespace
+
+} // namespace AM_ViewManDialogs_test

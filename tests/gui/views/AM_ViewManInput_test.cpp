@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewManInput_test {
+
 namespace {
 
 using namespace viewtest;
@@ -379,3 +381,5 @@ TEST_F(InputTest, TheEditorPanesAreShownAndHiddenByTheirKeys)
 }
 
 } // namespace
+
+} // namespace AM_ViewManInput_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace AM_ViewManLoad_test {
+
 namespace {
 
 using namespace viewtest;
@@ -266,3 +268,5 @@ TEST_F(LoadTest, AGuiEditedInASmallerEditorGrowsItWithoutMovingAControl)
 }
 
 } // namespace
+
+} // namespace AM_ViewManLoad_test

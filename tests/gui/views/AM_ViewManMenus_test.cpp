@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace AM_ViewManMenus_test {
+
 using namespace viewtest;
 
 namespace {
@@ -429,3 +431,5 @@ TEST_F(EditorTest, TheWebActionOpensTheGivenPageOrTheProductSite)
 }
 
 } // namespace
+
+} // namespace AM_ViewManMenus_test

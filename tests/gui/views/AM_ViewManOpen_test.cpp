@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+namespace AM_ViewManOpen_test {
+
 namespace {
 
 using namespace viewtest;
@@ -136,3 +138,5 @@ TEST_F(OpenTest, ThemeFoldersWithThePluginsScriptBecomeScriptRecords)
 }
 
 } // namespace
+
+} // namespace AM_ViewManOpen_test

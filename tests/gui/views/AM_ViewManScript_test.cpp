@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewManScript_test {
+
 using viewtest::fixtureText;
 using viewtest::ScriptTest;
 
@@ -729,3 +731,5 @@ TEST_F(ScriptTest, APlaceholderKeepsOnlyLinesItCanWriteBack)
     EXPECT_TRUE(knob->keptParameters()[0].hasValueString);
     EXPECT_EQ(trace.count("stay unbound until its class is built"), 1);
 }
+
+} // namespace AM_ViewManScript_test

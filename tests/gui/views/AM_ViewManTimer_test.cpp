@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ViewManTimer_test {
+
 namespace {
 
 using namespace viewtest;
@@ -452,3 +454,5 @@ TEST_F(TimerTest, AControlsChangesInvalidateWhereItWasAndWhereItIs)
         clearDirty();
     }
 }
+
+} // namespace AM_ViewManTimer_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace AM_ViewManUndo_test {
+
 namespace {
 
 using namespace viewtest;
@@ -231,3 +233,5 @@ TEST_F(ViewManUndoTest, DisposedControlsAnnounceTheirEndWhenAsked)
 }
 
 } // namespace
+
+} // namespace AM_ViewManUndo_test

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+namespace AM_ViewMan_test {
+
 using viewtest::RecordingControl;
 using viewtest::TestViewMan;
 using viewtest::ViewManTest;
@@ -454,3 +456,5 @@ TEST_F(ViewManTest, SoftwareViewManagerMakesPngGraphicsForItsTheme)
     vm.addGraphic(graphic);
     EXPECT_EQ(vm.findGraphic("Knob", 2), graphic);
 }
+
+} // namespace AM_ViewMan_test

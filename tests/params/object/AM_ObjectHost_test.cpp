@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ObjectHost_test {
+
 namespace {
 
 struct Received {
@@ -321,3 +323,5 @@ TEST(AM_ObjectHost, AnObjectMadeWithAHostRegistersAtOnceAndLeavesWhenDeleted)
 }
 
 } // namespace
+
+} // namespace AM_ObjectHost_test

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace AM_ParamInfo_test {
+
 namespace {
 
 TEST(AM_ParamInfo, NamesAreCutAndZeroPadded)
@@ -34,3 +36,5 @@ TEST(AM_ParamInfo, KindIsTheLowByteOfTheType)
 }
 
 } // namespace
+
+} // namespace AM_ParamInfo_test

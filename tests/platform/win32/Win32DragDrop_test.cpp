@@ -16,6 +16,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace Win32DragDrop_test {
+
 namespace {
 
 using platform::DropResult;
@@ -598,3 +600,5 @@ TEST_F(Win32WholeDragTest, PointerEventsQueuedBehindTheDragsStartAreTheDrags)
 }
 
 } // namespace
+
+} // namespace Win32DragDrop_test

@@ -15,6 +15,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace Win32EditorWindow_test {
+
 namespace {
 
 using platform::PointerButton;
@@ -580,3 +582,5 @@ TEST_F(Win32EditorInputTest, TheSystemsDoubleClickTimeCountsBetweenTheInputsTime
 }
 
 } // namespace
+
+} // namespace Win32EditorWindow_test

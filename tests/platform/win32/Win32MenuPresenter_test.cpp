@@ -17,6 +17,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace Win32MenuPresenter_test {
+
 namespace {
 
 using platform::MenuEntry;
@@ -298,3 +300,5 @@ TEST_F(Win32MenuTest, AMenuClosedBeforeItCameUpNeverComes)
 }
 
 } // namespace
+
+} // namespace Win32MenuPresenter_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <windows.h>
 
+namespace Win32NarrowPath_test {
+
 namespace {
 
 void writeWide(const std::string& path, const std::string& contents)
@@ -58,3 +60,5 @@ TEST(Win32NarrowPath, FilesNamedInAnyScriptAreReachedByTheNarrowCalls)
 }
 
 } // namespace
+
+} // namespace Win32NarrowPath_test

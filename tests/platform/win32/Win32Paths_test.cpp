@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Win32Paths_test {
+
 namespace {
 
 TEST(Win32FullPaths, AreADrivesRootOrANetworkPath)
@@ -30,3 +32,5 @@ TEST(Win32FolderNames, NamesWithADriveRootOrParentLeaveTheirFolder)
 }
 
 } // namespace
+
+} // namespace Win32Paths_test

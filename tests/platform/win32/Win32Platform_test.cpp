@@ -21,6 +21,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace Win32Platform_test {
+
 namespace {
 
 using platform::FileError;
@@ -375,3 +377,5 @@ TEST(Win32Trace, GoesToTheFileTheVariableNames)
 }
 
 } // namespace
+
+} // namespace Win32Platform_test

@@ -12,6 +12,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace Win32SystemFonts_test {
+
 namespace {
 
 using platform::win32::ListedFont;
@@ -177,3 +179,5 @@ TEST_F(Win32FontList, ReadsTheStringValuesWithTheirVariablesExpanded)
 }
 
 } // namespace
+
+} // namespace Win32SystemFonts_test

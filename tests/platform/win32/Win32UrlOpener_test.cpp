@@ -13,6 +13,8 @@
 #include <string>
 #include <windows.h>
 
+namespace Win32UrlOpener_test {
+
 namespace {
 
 constexpr const char* kEcho = KK_ARGUMENT_ECHO;
@@ -82,3 +84,5 @@ TEST_F(Win32UrlOpener, AMissingOpenerIsTraced)
 }
 
 } // namespace
+
+} // namespace Win32UrlOpener_test

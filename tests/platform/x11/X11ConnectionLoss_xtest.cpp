@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace X11ConnectionLoss_xtest {
+
 namespace {
 
 using namespace platform;
@@ -165,3 +167,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace X11ConnectionLoss_xtest

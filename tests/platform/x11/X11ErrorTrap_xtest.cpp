@@ -2,6 +2,8 @@
 
 #include "platform/x11/X11ErrorTrap.h"
 
+namespace X11ErrorTrap_xtest {
+
 namespace {
 
 using platform::x11::X11ErrorTrap;
@@ -82,3 +84,5 @@ TEST_F(X11ErrorTrapTest, AnErrorMadeBeforeTheTrapIsNotCountedAsOurs)
 }
 
 } // namespace
+
+} // namespace X11ErrorTrap_xtest

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace X11EventTranslator_test {
+
 namespace {
 
 using namespace platform;
@@ -177,3 +179,5 @@ TEST(X11EventTranslator, PressesReleasesAndWheel)
 }
 
 } // namespace
+
+} // namespace X11EventTranslator_test

@@ -20,6 +20,8 @@
 #include <X11/extensions/XRes.h>
 #endif
 
+namespace X11Window_xtest {
+
 namespace {
 
 using namespace platform;
@@ -541,3 +543,5 @@ TEST_F(X11WindowTest, DestroyingTheParentFirstNeverReachesTheHostOrCrashes)
 }
 
 } // namespace
+
+} // namespace X11Window_xtest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace Xdnd_xtest {
+
 namespace {
 
 using namespace platform;
@@ -526,3 +528,5 @@ INSTANTIATE_TEST_SUITE_P(Pieces, XdndBetweenEditors, ::testing::Values(size_t(0)
                          });
 
 } // namespace
+
+} // namespace Xdnd_xtest

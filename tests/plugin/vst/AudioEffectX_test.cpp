@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace AudioEffectX_test {
+
 namespace {
 
 using vsttest::FakeHost;
@@ -237,3 +239,5 @@ TEST(AudioEffectXWithoutHost, QueriesAnswerTheirDefaults)
 }
 
 } // namespace
+
+} // namespace AudioEffectX_test

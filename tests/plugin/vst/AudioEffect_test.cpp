@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace AudioEffect_test {
+
 namespace {
 
 using vsttest::FakeHost;
@@ -385,3 +387,5 @@ TEST(AudioEffectDisplayHelpers, RenderAndCut)
 }
 
 } // namespace
+
+} // namespace AudioEffect_test

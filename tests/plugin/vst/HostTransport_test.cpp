@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace HostTransport_test {
+
 namespace {
 
 using vst::HostTransport;
@@ -112,3 +114,5 @@ TEST(HostTransport, SamplePositionMustBeUsable)
 }
 
 } // namespace
+
+} // namespace HostTransport_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PluginEntry_test {
+
 namespace {
 
 using vsttest::FakeHost;
@@ -64,3 +66,5 @@ TEST_F(PluginEntryTest, MissingHostOrObjectGivesNull)
 }
 
 } // namespace
+
+} // namespace PluginEntry_test

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace SpeakerArrangement_test {
+
 namespace {
 
 using vsttest::ProbeEffect;
@@ -119,3 +121,5 @@ TEST_F(SpeakerArrangementTest, CopySpeakerNeedsBothRecords)
 }
 
 } // namespace
+
+} // namespace SpeakerArrangement_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace TestSynth_test {
+
 namespace {
 
 using testsynth::TestSynth;
@@ -210,3 +212,5 @@ TEST_F(TestSynthTest, ReadsTheHostsTransportEachBlock)
 }
 
 } // namespace
+
+} // namespace TestSynth_test

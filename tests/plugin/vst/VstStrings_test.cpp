@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace VstStrings_test {
+
 namespace {
 
 TEST(FormatFloat, FillsEightCharacters)
@@ -102,3 +104,5 @@ TEST(TextCapacity, BoundedLengthStopsAtTheCapacity)
 }
 
 } // namespace
+
+} // namespace VstStrings_test

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace PresetFileFilters_test {
+
 namespace {
 
 struct FilterCase {
@@ -61,3 +63,5 @@ TEST(PresetFileFilters, NoEntryIsRefused)
 }
 
 } // namespace
+
+} // namespace PresetFileFilters_test

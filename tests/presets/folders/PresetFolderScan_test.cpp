@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace PresetFolderScan_test {
+
 namespace {
 
 // "name depth relative-path" for every folder of a chain.
@@ -213,3 +215,5 @@ TEST_F(FolderScan, ScanFilesReplacesTheListing)
 }
 
 } // namespace
+
+} // namespace PresetFolderScan_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace PresetFolder_test {
+
 namespace {
 
 using presettest::folderAt;
@@ -229,3 +231,5 @@ TEST(PresetFolder, AVeryLongChainIsDeleted)
 }
 
 } // namespace
+
+} // namespace PresetFolder_test

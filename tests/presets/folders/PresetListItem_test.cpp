@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace PresetListItem_test {
+
 namespace {
 
 std::unique_ptr<PresetListItem> itemFor(const std::string& path)
@@ -190,3 +192,5 @@ TEST(PresetListItem, AVeryLongChainIsDeleted)
 }
 
 } // namespace
+
+} // namespace PresetListItem_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace PresetFxp_test {
+
 namespace {
 
 constexpr uint32_t kId = 0x57713378; // 'Wq3x'
@@ -99,3 +101,5 @@ TEST(PresetFxp, LoaderChecksEveryFieldBeforeUse)
 }
 
 } // namespace
+
+} // namespace PresetFxp_test

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace librarytest {
+namespace librarytest::PresetImport_test {
 namespace {
 
 // A state text as the plug-in writes it, told apart by its last line.

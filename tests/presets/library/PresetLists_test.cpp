@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace librarytest {
+namespace librarytest::PresetLists_test {
 namespace {
 
 TEST(ModuleNames, NormalisedNameNamesTheSharedList)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace librarytest {
+namespace librarytest::PresetLoad_test {
 namespace {
 
 class LoadTest : public LibraryTest {

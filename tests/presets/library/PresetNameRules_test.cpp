@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace PresetNameRules_test {
+
 namespace {
 
 struct NameCase {
@@ -48,3 +50,5 @@ TEST(PresetNameRules, OneRuleForEveryPathComponent)
 }
 
 } // namespace
+
+} // namespace PresetNameRules_test

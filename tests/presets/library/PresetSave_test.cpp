@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace librarytest {
+namespace librarytest::PresetSave_test {
 namespace {
 
 class SaveTest : public LibraryTest {

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace PresetTagger_test {
+
 namespace {
 
 class TaggerTest : public ::testing::Test {
@@ -220,3 +222,5 @@ TEST_F(TaggerTest, WriteThatFailsIsReportedAndKeepsTheOldFile)
 }
 
 } // namespace
+
+} // namespace PresetTagger_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace TuningFile_test {
+
 namespace {
 
 std::string noteLines(int from, int to, int centsPerNote, const char* section)
@@ -94,3 +96,5 @@ TEST(TuningFile, ReadingStopsAtTheGivenSize)
 }
 
 } // namespace
+
+} // namespace TuningFile_test

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace BandLimitedStep_test {
+
 namespace {
 
 using synthdsp::bandLimitedStep;
@@ -145,3 +147,5 @@ TEST(BandLimitedStep, PassesTheAudioBandAndStopsAtTheOversampledNyquist)
 }
 
 } // namespace
+
+} // namespace BandLimitedStep_test

@@ -6,6 +6,8 @@
 #include <complex>
 #include <limits>
 
+namespace BiquadDesign_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -143,3 +145,5 @@ TEST(BiquadDesign, FloatRampClearsUnusableMemory)
 }
 
 } // namespace
+
+} // namespace BiquadDesign_test

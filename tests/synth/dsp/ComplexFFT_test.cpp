@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace ComplexFFT_test {
+
 namespace {
 
 TEST(ComplexFFT, MatchesTheDefinitionAndInvertsExactly)
@@ -38,3 +40,5 @@ TEST(ComplexFFT, MatchesTheDefinitionAndInvertsExactly)
 }
 
 } // namespace
+
+} // namespace ComplexFFT_test

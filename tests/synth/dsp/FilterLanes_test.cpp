@@ -28,6 +28,8 @@
 #include <random>
 #include <vector>
 
+namespace FilterLanes_test {
+
 namespace {
 
 using synthdsp::FilterLane;
@@ -579,3 +581,5 @@ TEST(FilterLanes, WideLanesCanBeSwitchedOff)
 }
 
 } // namespace
+
+} // namespace FilterLanes_test

@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+namespace FilterStageHighpass_test {
+
 namespace {
 
 using synthdsp::FilterSettings;
@@ -129,3 +131,5 @@ TEST(FilterStageHighpass, TheStagesOwnHighpassEqualsTheHighpassBeforeIt)
 }
 
 } // namespace
+
+} // namespace FilterStageHighpass_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace FilterStageReference_test {
+
 namespace {
 
 using namespace voicerig;
@@ -212,3 +214,5 @@ TEST(FilterStageReference, KernelsFollowTheirLaws)
 }
 
 } // namespace
+
+} // namespace FilterStageReference_test

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace FilterStage_test {
+
 namespace {
 
 using namespace voicerig;
@@ -376,3 +378,5 @@ TEST(FilterStage, PitchTermsMoveTheCorner)
 }
 
 } // namespace
+
+} // namespace FilterStage_test

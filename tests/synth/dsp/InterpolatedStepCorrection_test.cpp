@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace InterpolatedStepCorrection_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -78,3 +80,5 @@ TEST(InterpolatedStepCorrection, CorrectionsAccumulate)
 }
 
 } // namespace
+
+} // namespace InterpolatedStepCorrection_test

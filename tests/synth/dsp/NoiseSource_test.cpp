@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace NoiseSource_test {
+
 namespace {
 
 using synthdsp::generateNoise;
@@ -168,3 +170,5 @@ TEST(NoiseSource, ColoursFallByTheirSlopes)
 }
 
 } // namespace
+
+} // namespace NoiseSource_test

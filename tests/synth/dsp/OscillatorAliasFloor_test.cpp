@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace OscillatorAliasFloor_test {
+
 namespace {
 
 using namespace voicerig;
@@ -111,3 +113,5 @@ TEST(OscillatorAliasFloor, WavesWithJumpsUpTo5kHz)
 }
 
 } // namespace
+
+} // namespace OscillatorAliasFloor_test

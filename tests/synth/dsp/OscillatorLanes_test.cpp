@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+namespace OscillatorLanes_test {
+
 namespace {
 
 using synthdsp::OscillatorBlock;
@@ -303,3 +305,5 @@ TEST(OscillatorLanes, CallsTheLanesDoNotTakeRenderEachVoiceAlone)
 }
 
 } // namespace
+
+} // namespace OscillatorLanes_test

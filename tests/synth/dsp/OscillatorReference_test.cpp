@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace OscillatorReference_test {
+
 namespace {
 
 using synthdsp::OscillatorSettings;
@@ -229,3 +231,5 @@ TEST(OscillatorReference, EventsFollowTheirLaws)
 }
 
 } // namespace
+
+} // namespace OscillatorReference_test

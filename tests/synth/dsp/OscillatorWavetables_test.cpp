@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace OscillatorWavetables_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -89,3 +91,5 @@ TEST(OscillatorWavetables, RefusesAnFFTOfAnotherLength)
 }
 
 } // namespace
+
+} // namespace OscillatorWavetables_test

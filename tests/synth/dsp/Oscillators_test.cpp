@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace Oscillators_test {
+
 namespace {
 
 using namespace voicerig;
@@ -543,3 +545,5 @@ TEST(Oscillators, RunawayRawSignalIsReportedAtWrapAndSync)
 }
 
 } // namespace
+
+} // namespace Oscillators_test

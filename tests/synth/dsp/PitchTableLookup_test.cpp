@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace PitchTableLookup_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -22,3 +24,5 @@ TEST(PitchTableLookup, MatchesPitchToFrequency)
 }
 
 } // namespace
+
+} // namespace PitchTableLookup_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+namespace PitchTable_test {
+
 namespace {
 
 using synthdsp::kMaxTablePitch;
@@ -105,3 +107,5 @@ TEST(PitchTable, OctaveFactorsArePowersOfTwoFromOneOver128To256)
 }
 
 } // namespace
+
+} // namespace PitchTable_test

@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+namespace Saturation_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -156,3 +158,5 @@ TEST(Saturation, EveryFormOfTheCurveGivesTheSameBits)
 }
 
 } // namespace
+
+} // namespace Saturation_test

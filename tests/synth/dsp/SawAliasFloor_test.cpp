@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace SawAliasFloor_test {
+
 namespace {
 
 using synthdsp::kStepPhases;
@@ -205,3 +207,5 @@ TEST(SawAliasFloor, PhaseRowPlacementWorstCaseNear5kHz)
 }
 
 } // namespace
+
+} // namespace SawAliasFloor_test

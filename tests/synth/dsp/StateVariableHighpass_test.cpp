@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace StateVariableHighpass_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -147,3 +149,5 @@ TEST(StateVariableHighpass, NoEnergyGainedUnderAnyModulation)
 }
 
 } // namespace
+
+} // namespace StateVariableHighpass_test

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace StepCorrectionTable_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -58,3 +60,5 @@ TEST(StepCorrectionTable, EverythingOutsideTheRowsIsZero)
 }
 
 } // namespace
+
+} // namespace StepCorrectionTable_test

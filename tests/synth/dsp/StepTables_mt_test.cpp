@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace StepTables_mt_test {
+
 namespace {
 
 TEST(StepTables, ConcurrentFirstUseBuildsOneTableThatEveryoneSees)
@@ -48,3 +50,5 @@ TEST(StepTables, ConcurrentFirstUseBuildsOneTableThatEveryoneSees)
 }
 
 } // namespace
+
+} // namespace StepTables_mt_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace VoiceControlLaws_test {
+
 namespace {
 
 using namespace synthdsp;
@@ -57,3 +59,5 @@ TEST(VoiceControlLaws, TriangleLevelDoublesItsLimitPerLevel)
 }
 
 } // namespace
+
+} // namespace VoiceControlLaws_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace VoiceKernelExtremes_test {
+
 namespace {
 
 using namespace voicerig;
@@ -174,3 +176,5 @@ TEST(VoiceKernelExtremes, OutputStaysFiniteAndBounded)
 }
 
 } // namespace
+
+} // namespace VoiceKernelExtremes_test

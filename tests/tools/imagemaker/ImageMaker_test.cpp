@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+namespace ImageMaker_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,3 +142,5 @@ TEST(ImageCanvasTest, AnUnwritableFolderIsReportedNotIgnored)
 }
 
 } // namespace
+
+} // namespace ImageMaker_test

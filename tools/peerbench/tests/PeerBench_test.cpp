@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace PeerBench_test {
+
 namespace {
 
 constexpr const char* kTestSynth = KK_TEST_SYNTH_PATH;
@@ -103,3 +105,5 @@ TEST(PeerBench, AModuleThatDoesNotLoadFails)
 }
 
 } // namespace
+
+} // namespace PeerBench_test

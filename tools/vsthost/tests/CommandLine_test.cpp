@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace CommandLine_test {
+
 namespace {
 
 using vsthost::Options;
@@ -130,3 +132,5 @@ TEST(CommandLine, HelpNeedsNoPlugin)
 }
 
 } // namespace
+
+} // namespace CommandLine_test

@@ -15,6 +15,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace HostApp_test {
+
 namespace {
 
 using vsthost::AudioBuffer;
@@ -174,3 +176,5 @@ TEST(HostApp, RendersAThirdPartyInstrument)
 }
 
 } // namespace
+
+} // namespace HostApp_test

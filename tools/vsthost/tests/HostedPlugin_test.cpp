@@ -9,6 +9,8 @@
 #include <string>
 #include <xmmintrin.h>
 
+namespace HostedPlugin_test {
+
 namespace {
 
 using vsthost::AudioBuffer;
@@ -348,3 +350,5 @@ TEST(PluginModule, EntryNamesVersionCheckAndModulePath)
 }
 
 } // namespace
+
+} // namespace HostedPlugin_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace MidiFile_test {
+
 namespace {
 
 using vsthost::MidiSequence;
@@ -146,3 +148,5 @@ TEST(MidiFile, MissingFileIsReported)
 }
 
 } // namespace
+
+} // namespace MidiFile_test

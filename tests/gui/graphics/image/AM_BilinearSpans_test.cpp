@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace AM_BilinearSpans_test {
+
 namespace {
 
 using PixelFormat = agg::pixfmt_bgra32;
@@ -78,3 +80,5 @@ TEST(AM_BilinearSpans, EqualsTheLibrarysBilinearFilterPixelForPixel)
 }
 
 } // namespace
+
+} // namespace AM_BilinearSpans_test

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace AM_ImageCache_test {
+
 namespace {
 
 class ImageCache : public ::testing::Test {
@@ -70,3 +72,5 @@ TEST_F(ImageCache, ReleasingOneImageKeepsTheOthers)
 }
 
 } // namespace
+
+} // namespace AM_ImageCache_test

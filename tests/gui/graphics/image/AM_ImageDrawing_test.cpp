@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_ImageDrawing_test {
+
 namespace {
 
 using Bgra = std::array<int, 4>;
@@ -240,3 +242,5 @@ TEST(ImageDrawing, EmptyClipsAndImagesDrawNothing)
 }
 
 } // namespace
+
+} // namespace AM_ImageDrawing_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_PngDecoder_test {
+
 namespace {
 
 using pngfixture::Image;
@@ -287,3 +289,5 @@ TEST(PixelMap, SizesAreCapped)
 }
 
 } // namespace
+
+} // namespace AM_PngDecoder_test

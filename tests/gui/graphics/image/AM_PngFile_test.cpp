@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_PngFile_test {
+
 namespace {
 
 std::string asText(const std::vector<uint8_t>& bytes)
@@ -71,3 +73,5 @@ TEST_F(PngFile, DamagedFilesAreReportedAsProblems)
 }
 
 } // namespace
+
+} // namespace AM_PngFile_test

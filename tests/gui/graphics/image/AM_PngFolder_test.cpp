@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_PngFolder_test {
+
 namespace {
 
 TEST(PngFolder, ListsPngFilesInFrameOrder)
@@ -32,3 +34,5 @@ TEST(PngFolder, MissingFolderListsNothing)
 }
 
 } // namespace
+
+} // namespace AM_PngFolder_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_PngWriter_test {
+
 namespace {
 
 // A 3x2 picture in a buffer whose rows are wider than the picture, so the
@@ -73,3 +75,5 @@ TEST(PngWriter, RefusesBadSizesAndPaths)
 }
 
 } // namespace
+
+} // namespace AM_PngWriter_test

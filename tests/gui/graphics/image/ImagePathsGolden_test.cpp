@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ImagePathsGolden_test {
+
 namespace {
 
 constexpr int kSide = 128;
@@ -96,3 +98,5 @@ TEST(ImagePathsGolden, EveryPathAtZoomsOneAndTwo)
 }
 
 } // namespace
+
+} // namespace ImagePathsGolden_test

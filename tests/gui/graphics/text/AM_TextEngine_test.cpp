@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_TextEngine_test {
+
 namespace {
 
 std::string veraFolder()
@@ -306,3 +308,5 @@ TEST(TextCodePoints, Utf8DecodesAndOtherBytesStandForThemselves)
 }
 
 } // namespace
+
+} // namespace AM_TextEngine_test

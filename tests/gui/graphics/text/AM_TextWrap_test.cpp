@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace AM_TextWrap_test {
+
 namespace {
 
 float characters(const std::string& line)
@@ -39,3 +41,5 @@ TEST(AM_TextWrapTest, LinesBreakAtSpacesAndLineEndsAndTheLastTakesTheRest)
 }
 
 } // namespace
+
+} // namespace AM_TextWrap_test

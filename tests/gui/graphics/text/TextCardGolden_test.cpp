@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace TextCardGolden_test {
+
 namespace {
 
 constexpr int kCardWidth = 300;
@@ -84,3 +86,5 @@ TEST(TextCardGolden, CardAtZoomsOneAndTwo)
 }
 
 } // namespace
+
+} // namespace TextCardGolden_test
