@@ -35,7 +35,8 @@ TEST(AM_String, ConstructionCopyAndAssignment)
     EXPECT_TRUE(c == a);
     c = empty;
     EXPECT_EQ(c.length(), 0);
-    c = c;
+    AM_String& same = c; // assigned to itself
+    c = same;
     EXPECT_EQ(c.length(), 0);
 }
 

@@ -241,7 +241,7 @@ TEST_F(PluginProcessTest, AudioThreadCallsAllocateNothing)
     auto* events = reinterpret_cast<VstEvents*>(block.data());
     events->numEvents = static_cast<VstInt32>(midi.size());
     for (size_t i = 0; i < midi.size(); ++i)
-        events->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+        vstEventList(events)[i] = reinterpret_cast<VstEvent*>(&midi[i]);
     std::vector<float> left(4096), right(4096);
     float* outputs[2] = {left.data(), right.data()};
     host.advanceTo(0);

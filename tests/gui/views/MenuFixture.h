@@ -88,6 +88,7 @@ private:
                               "MidiUnLearn");
     }
 
+    using AM_ViewControl::buildEditMenu;
     void buildEditMenu(const float* point)
     {
         viewMan_->beginMenu(this, point, kEditMenuId);

@@ -47,7 +47,7 @@ protected:
         auto* events = reinterpret_cast<VstEvents*>(block.data());
         events->numEvents = static_cast<VstInt32>(pointers.size());
         for (size_t i = 0; i < pointers.size(); ++i)
-            events->events[i] = pointers[i];
+            vstEventList(events)[i] = pointers[i];
         dispatch(record, effProcessEvents, 0, 0, events);
         std::vector<float> left(static_cast<size_t>(frames), 1.0f);
         std::vector<float> right(static_cast<size_t>(frames), 1.0f);

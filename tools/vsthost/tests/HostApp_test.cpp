@@ -11,7 +11,15 @@
 #include <string>
 #include <vector>
 
+// g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KK_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KK_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(KK_LEAK_CHECKER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -157,11 +165,11 @@ TEST(HostApp, RendersAThirdPartyInstrument)
     const std::string savedHome = oldHome != nullptr ? oldHome : "";
     setenv("HOME", dir.path().c_str(), 1); // it keeps settings in the user's home
     const std::string wav = dir.file("third-party.wav");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KK_LEAK_CHECKER)
     __lsan_disable(); // the instrument's own leaks are not this project's to find
 #endif
     const CliResult r = run({"--plugin", kThirdPartyInstrument, "--demo", "--out", wav, "--stats"});
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KK_LEAK_CHECKER)
     __lsan_enable();
 #endif
     if (oldHome != nullptr)

@@ -106,7 +106,7 @@ void TestSynth::setSampleRate(float rate)
 VstInt32 TestSynth::processEvents(VstEvents* events)
 {
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = vstEventList(events)[i];
         if (event == nullptr || event->type != kVstMidiType)
             continue;
         if (pendingCount_ == kMaxEvents) {
