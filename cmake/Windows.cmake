@@ -30,16 +30,15 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(KK_EMULATED_ROOT "Z:")
 
 # Test files about POSIX behaviour (permissions, symbolic links, errno, the
-# XDG folders, file size limits, child processes, the URL opener, the import
-# of dropped files, which makes links and pipes) or that open an X11 window
+# XDG folders, file size limits, child processes, the URL opener) or that
+# open an X11 window
 # (the editor used from three threads); the Win32 platform's own tests are in
 # tests/platform/win32.
 set(KK_PLATFORM_TEST_EXCLUDES
   FileSystem_test.cpp PlatformServices_test.cpp ChildProcess_test.cpp
   UrlOpener_test.cpp Trace_test.cpp AM_VST_Editor_mt_test.cpp
   AM_DataFolder_test.cpp AM_Directory_test.cpp PresetFolderScan_test.cpp
-  AM_AudioManStartup_test.cpp PresetSave_test.cpp AM_VST_baseDataFolder_test.cpp
-  PresetImport_test.cpp)
+  AM_AudioManStartup_test.cpp PresetSave_test.cpp AM_VST_baseDataFolder_test.cpp)
 
 # Single tests left out of the Windows run, each for its reason:
 # - names of POSIX files: bytes that are no UTF-8 stand for themselves in a

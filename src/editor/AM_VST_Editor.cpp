@@ -2,6 +2,7 @@
 
 #include "editor/AM_VST_Editor.h"
 
+#include "editor/AM_DisplayScale.h"
 #include "editor/AM_EditorDialogs.h"
 #include "editor/AM_EditorViewMan.h"
 #include "editor/AM_EditorWindowOpener.h"
@@ -94,6 +95,7 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     const int32_t askedWidth = pendingWidth_;
     const int32_t askedHeight = pendingHeight_;
     const AM_Rect initial{0, 0, kInitialWidth, kInitialHeight};
+    viewManager_->setDisplayScale(AM_displayScaleOf(reinterpret_cast<uintptr_t>(parentWindow)));
     viewManager_->init(&initial);
     const AM_Rect& canvas = viewManager_->getCanvasBounds();
     const int32_t width = guiSide(canvas.w);
@@ -215,6 +217,12 @@ void AM_VST_Editor::resizeView(int32_t width, int32_t height)
             AM_STD::printv("Editor: the window was not resized to %d %d", width, height);
     }
     applyZoomToDialogs();
+}
+
+void AM_VST_Editor::growHostWindows(int32_t width, int32_t height)
+{
+    if (window_ && !windowGone_)
+        window_->growParentWindows(width, height);
 }
 
 void AM_VST_Editor::applyZoomToDialogs()

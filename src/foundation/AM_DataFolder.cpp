@@ -1,6 +1,7 @@
 #include "foundation/AM_DataFolder.h"
 
 #include "foundation/AM_STD.h"
+#include "platform/FileSystem.h"
 #include "platform/Module.h"
 #include "platform/Paths.h"
 #include "platform/TextConversion.h"
@@ -9,11 +10,18 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr char kDataFolderName[] = "KestanK4.data";
 constexpr char kDataFolderLinkName[] = "KestanK4.data.lnk";
+// The user's own copy of a data folder that cannot be written, below the
+// data home, and the name it is built under until it is whole.
+constexpr char kUserCopyName[] = "KestanK4.data";
+constexpr char kUserCopyBuildingName[] = "KestanK4.data.incomplete";
+// Folders below the data folder copied at most (links may make a cycle).
+constexpr int kMostCopiedDepth = 16;
 // A cached root shorter than this is treated as not found yet.
 constexpr int32_t kMinRootLength = 5;
 constexpr char16_t kSeparator = static_cast<char16_t>(platform::kPathSeparator);
@@ -64,6 +72,78 @@ AM_FileErr setToDocuments(AM_Directory& folder)
     return 0;
 }
 
+std::string narrowOf(const AM_String& text)
+{
+    std::string out(static_cast<size_t>(text.getNarrowLength()) + 1, 0);
+    text.getNarrow(out.data(), static_cast<int32_t>(out.size()) - 1);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != platform::kPathSeparator)
+        path += platform::kPathSeparator;
+    return path + name;
+}
+
+// Copies what the folder holds into target, leaving every file that is
+// there already as it is; false when something could not be copied.
+bool copyMissing(const std::string& from, const std::string& to, int depth)
+{
+    if (depth > kMostCopiedDepth || platform::createFolders(to.c_str()) != 0)
+        return false;
+    std::vector<platform::FolderEntry> entries;
+    if (platform::listFolder(from.c_str(), entries) != 0)
+        return false;
+    bool whole = true;
+    for (const platform::FolderEntry& entry : entries) {
+        const std::string source = joined(from, entry.name);
+        const std::string target = joined(to, entry.name);
+        if (entry.isFolder) {
+            whole = copyMissing(source, target, depth + 1) && whole;
+            continue;
+        }
+        const platform::FileError error = platform::copyFile(source.c_str(), target.c_str(), true);
+        whole = (error == 0 || error == platform::fileerror::kFileExists) && whole;
+    }
+    return whole;
+}
+
+// The root the user's data goes to when the data folder found beside the
+// plug-in is the given one. A host usually runs without the rights to write
+// where plug-ins are installed (Program Files, /usr/lib/vst): then the user
+// gets a copy of the folder below the data home, made once from its factory
+// content, and saves there. Once that copy exists it is the root for every
+// process of the user, elevated or not, so that one user sees one library.
+// Without a data home, or when the copy cannot be made, the folder itself.
+std::string writableRoot(const std::string& found)
+{
+    std::string dataHome;
+    if (platform::getDataHomeFolder(dataHome) != 0)
+        return found;
+    const std::string userCopy = joined(dataHome, kUserCopyName);
+    if (platform::queryEntry(userCopy.c_str()) == platform::EntryKind::folder) {
+        AM_STD::printv("using the user's copy of the data folder:");
+        AM_STD::printv("%s", userCopy.c_str());
+        return joined(userCopy, "");
+    }
+    if (platform::canCreateFilesIn(found.c_str()))
+        return found;
+    AM_STD::printv("the data folder can't be written, copying it for the user:");
+    AM_STD::printv("%s", userCopy.c_str());
+    // Built under another name and renamed when whole: a copy cut short
+    // (the host quit, the disk filled) is finished by the next process.
+    const std::string building = joined(dataHome, kUserCopyBuildingName);
+    if (!copyMissing(found, building, 0) ||
+        platform::moveFile(building.c_str(), userCopy.c_str()) != 0) {
+        AM_STD::printv("can't copy the data folder, it stays read-only");
+        return found;
+    }
+    return joined(userCopy, "");
+}
+
 } // namespace
 
 bool resolveShellLink(char* path, uint32_t capacity)
@@ -103,6 +183,7 @@ AM_String getAlternateDataFolder()
         traceNarrow(s.lastResult);
         s.alternate = true;
         AM_STD::printv("using ALTERNATE_DIRECTORY");
+        s.lastResult = AM_String(writableRoot(narrowOf(s.lastResult)).c_str());
     } else if (moduleFolder.exists(kDataFolderLinkName)) {
         AM_String linkPath(moduleFolder.path());
         linkPath.appendNarrow(kDataFolderLinkName);
@@ -114,6 +195,7 @@ AM_String getAlternateDataFolder()
             s.lastResult = AM_String(buffer);
             s.lastResult.appendChar(kSeparator);
             AM_STD::printv("%s", buffer);
+            s.lastResult = AM_String(writableRoot(narrowOf(s.lastResult)).c_str());
         } else {
             AM_STD::printv("WRONG Link");
             AM_STD::printv("%s", buffer);

@@ -4,9 +4,12 @@
 // The root is found once per process: a folder "KestanK4.data" beside the
 // plug-in module (or a symbolic link "KestanK4.data.lnk" there that points
 // to an existing folder) makes it the root, with the folders directly below
-// it (the alternate layout). Otherwise the user's data home stands in for the
-// program-files folder and the folders sit below a maker folder (and for some
-// kinds a product folder). Missing folders are created on the way.
+// it (the alternate layout). When that folder cannot be written (installed
+// where the user may not write), or once the user has one, the user's copy
+// "KestanK4.data" below the data home is the root instead, made from the
+// folder's content the first time. Otherwise the user's data home stands in
+// for the program-files folder and the folders sit below a maker folder (and
+// for some kinds a product folder). Missing folders are created on the way.
 //
 // Not on the audio thread; the search state is guarded, so any other thread
 // may ask.

@@ -72,11 +72,24 @@ public:
     // dragged follows the pointer even in a host that idles rarely. It never
     // asks from inside pumpEvents or the client's own idleNow.
     virtual void setIdleClient(IdleClient* client) { (void)client; }
+    // For a host that does not size its windows for the editor: grows the
+    // windows that hold this one, up the chain, so that width x height of
+    // the editor is shown. Nothing by default.
+    virtual void growParentWindows(int width, int height)
+    {
+        (void)width;
+        (void)height;
+    }
 };
 
 // The platform's own editor window (X11 on Linux, Win32 on Windows), a child
 // of the host's window parent, width x height pixels. Null (with a trace
 // line) when it cannot be made.
 std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height);
+
+// The scale the display of the host's window parent asks for: its DPI over
+// 96 on Windows (1.5 at 144 DPI); 1 where the platform has none (X11) or
+// the window is unknown.
+float displayScaleOf(uintptr_t parent);
 
 } // namespace platform

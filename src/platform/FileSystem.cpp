@@ -301,6 +301,24 @@ FileError createFolders(const char* path)
     return fileerror::kNone;
 }
 
+bool canCreateFilesIn(const char* folder)
+{
+    if (folder == nullptr || folder[0] == 0)
+        return false;
+    static std::atomic<uint32_t> serial{0};
+    std::string probe(folder);
+    if (probe.back() != kPathSeparator)
+        probe += kPathSeparator;
+    probe += ".kk-probe-" + std::to_string(::getpid()) + "-" +
+             std::to_string(serial.fetch_add(1)) + ".tmp";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 FileError copyFile(const char* from, const char* to, bool failIfExists)
 {
     if (from == nullptr || to == nullptr)

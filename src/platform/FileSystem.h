@@ -64,6 +64,11 @@ FileError removeFolder(const char* path);
 FileError createFolder(const char* path);
 // Creates the folder and every missing folder above it.
 FileError createFolders(const char* path);
+// Whether a new file can be made in the folder now, found by making one (a
+// hidden, uniquely named file, removed at once): permissions, ownership,
+// read-only media and the rights of the process all count, as they do for
+// a save, and an administrator or root who may write anyway is told yes.
+bool canCreateFilesIn(const char* folder);
 
 // Copies a file with its modification time; with failIfExists an existing
 // destination answers 80, otherwise it is replaced. A partly written

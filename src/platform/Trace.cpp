@@ -1,5 +1,6 @@
 #include "platform/Trace.h"
 
+#include "platform/ThreadMark.h"
 #include "platform/TraceDestination.h"
 
 #include <array>
@@ -67,9 +68,8 @@ Ring& ring()
     return r;
 }
 
-// Initial-exec storage: reading or writing the marker never makes the C
-// library allocate this module's thread-local block on a new thread.
-__attribute__((tls_model("initial-exec"))) thread_local bool tl_realtime = false;
+// The real-time marker: allocation-free on every thread (ThreadMark.h).
+bool realtime() { return threadMark(); }
 
 void pushRealtime(Channel channel, const char* text)
 {
@@ -129,7 +129,7 @@ void send(Channel channel, const char* text)
 {
     if (text == nullptr)
         return;
-    if (tl_realtime) {
+    if (realtime()) {
         pushRealtime(channel, text);
         return;
     }
@@ -166,7 +166,7 @@ void standardOutput(const char* text) { send(Channel::standardOutput, text); }
 
 void messageBox(const char* title, const char* text)
 {
-    if (tl_realtime) {
+    if (realtime()) {
         pushRealtime(Channel::trace, title ? title : "");
         pushRealtime(Channel::trace, ": ");
         pushRealtime(Channel::trace, text ? text : "");
@@ -210,13 +210,13 @@ void setMessageBoxHook(void (*hook)(void*, const char*, const char*), void* user
     s.messageBoxUser = hook ? user : nullptr;
 }
 
-void setRealtimeThread(bool realtime) { tl_realtime = realtime; }
+void setRealtimeThread(bool realtime) { setThreadMark(realtime); }
 
-bool isRealtimeThread() { return tl_realtime; }
+bool isRealtimeThread() { return threadMark(); }
 
 void flushTrace()
 {
-    if (tl_realtime)
+    if (realtime())
         return;
     Sinks& s = sinks();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace AM_DataFolder_test {
 
@@ -224,6 +229,99 @@ TEST_F(DataFolderTest, RootFailureIsReportedNotHidden)
     AM_Directory root(AM_String("/unchanged/"));
     EXPECT_NE(getDataRootFolder(root), 0u);
     EXPECT_EQ(narrow(root.path()), "/unchanged/");
+}
+
+// Runs check in a child process as a user without special rights (root,
+// who may write anywhere, becomes nobody there): what the child answers is
+// its failure, "" when all held.
+template <typename Check>
+void asUnprivilegedUser(const testsupport::TempDir& dir, Check check)
+{
+    // The child, whoever it runs as, reaches the test's folders.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                std::fprintf(stderr, "can't become an unprivileged user\n");
+                std::_Exit(2);
+            }
+            const std::string failure = check();
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+void makeReadOnly(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        std::vector<std::string> names;
+        if (DIR* folder = ::opendir(path.c_str())) {
+            while (const dirent* entry = ::readdir(folder))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names.push_back(entry->d_name);
+            ::closedir(folder);
+        }
+        for (const std::string& name : names)
+            makeReadOnly(path + "/" + name);
+        ::chmod(path.c_str(), 0555);
+    } else {
+        ::chmod(path.c_str(), 0444);
+    }
+}
+
+// A plug-in installed where its user may not write (Program Files,
+// /usr/lib/vst): the user gets a copy of the data folder below the data home,
+// with the factory content, and saves there; a copy cut short by an earlier
+// process is finished, keeping what it holds.
+TEST_F(DataFolderTest, AFolderBesideThatCannotBeWrittenIsCopiedForTheUserWhoSavesThere)
+{
+    dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Factory/Bass.kk4", "factory bass");
+    dir.writeFile("plugins/KestanK4.data/Scripts/main.txt", "factory script");
+    dir.writeFile("share/KestanK4.data.incomplete/Scripts/main.txt", "the user's script");
+    makeReadOnly(dir.file("plugins"));
+    ASSERT_EQ(::chmod(dir.file("share").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.file("share/KestanK4.data.incomplete").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.file("share/KestanK4.data.incomplete/Scripts").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.file("share/KestanK4.data.incomplete/Scripts/main.txt").c_str(), 0666),
+              0);
+
+    const std::string copy = dir.file("share/KestanK4.data");
+    asUnprivilegedUser(dir, [&]() -> std::string {
+        AM_Directory folder;
+        if (getSpecialFolder(folder, kAM_FolderPresets, 1, kMaker, kProduct) != 0)
+            return "no presets folder";
+        if (narrow(folder.path()) != copy + "/Presets/KestanK4/")
+            return "presets in " + narrow(folder.path());
+        if (dir.readFile("share/KestanK4.data/Presets/KestanK4/Factory/Bass.kk4") != "factory bass")
+            return "the factory preset was not copied";
+        if (dir.readFile("share/KestanK4.data/Scripts/main.txt") != "the user's script")
+            return "a file of the user's was replaced";
+        if (dir.exists("share/KestanK4.data.incomplete"))
+            return "the copy was left under its building name";
+        dir.writeFile("share/KestanK4.data/Presets/KestanK4/Mine.kk4", "saved");
+        if (dir.readFile("share/KestanK4.data/Presets/KestanK4/Mine.kk4") != "saved")
+            return "a preset could not be saved in the copy";
+        if (dir.exists("plugins/KestanK4.data/Presets/KestanK4/Mine.kk4"))
+            return "the folder beside the plug-in was written";
+        return "";
+    });
+}
+
+// Once the user has a copy it is the root for every process of that user,
+// whether it may write beside the plug-in (an elevated host) or not.
+TEST_F(DataFolderTest, TheUsersCopyIsTheRootEvenWhereTheFolderBesideCanBeWritten)
+{
+    dir.makeDir("plugins/KestanK4.data");
+    dir.makeDir("share/KestanK4.data");
+    EXPECT_EQ(special(kAM_FolderData), dir.file("share/KestanK4.data") + "/Data/");
+    EXPECT_FALSE(dir.exists("plugins/KestanK4.data/Data"));
+    EXPECT_TRUE(capture.contains("using the user's copy of the data folder:\n" +
+                                 dir.file("share/KestanK4.data") + "\n"));
 }
 
 TEST(ResolveShellLink, ReplacesTheBufferOnlyOnSuccess)

@@ -1,5 +1,7 @@
 #include "FileBytes.h"
 
+#include "platform/FileSystemPath.h"
+
 #include <fstream>
 
 namespace vsthost {
@@ -8,7 +10,7 @@ bool readFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t
                    std::string& error)
 {
     bytes.clear();
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::fileSystemPath(path), std::ios::binary);
     if (!file) {
         error = "cannot open " + path;
         return false;
@@ -31,7 +33,7 @@ bool readFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t
 
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(platform::fileSystemPath(path), std::ios::binary | std::ios::trunc);
     if (!file) {
         error = "cannot create " + path;
         return false;

@@ -1,5 +1,7 @@
 #include "MidiFile.h"
 
+#include "platform/FileSystemPath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -269,7 +271,7 @@ bool parseMidiFile(const uint8_t* data, size_t size, double sampleRate, MidiSequ
 bool readMidiFile(const std::string& path, double sampleRate, MidiSequence& events,
                   std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::fileSystemPath(path), std::ios::binary);
     if (!file) {
         error = "cannot open " + path;
         return false;

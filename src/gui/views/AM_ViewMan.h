@@ -335,6 +335,13 @@ public:
     // The zoom of a value of the patch's GUI scale: 0 keeps 1.0, otherwise
     // the step trunc(v) + 3 of the table, held to its ends.
     static float zoomForScale(float scale);
+    // The zoom for a display that asks for a scale (its DPI over 96) where
+    // the patch names no GUI size: the size switch's size nearest to the
+    // scale (the smaller of two as near); 1 for a scale of 1 or less.
+    static float zoomForDisplayScale(float scale);
+    // The scale of the display the GUI opens on; init takes it when the
+    // patch names no size. 1 until set.
+    void setDisplayScale(float scale) { displayScale_ = scale; }
     virtual void newRootView();
     // Write the GUI script (the script opened for editing) and a control's
     // children (beside it, named after the control). A failed save keeps the
@@ -484,8 +491,10 @@ protected:
     void paintArea(AM_Context* context, const AM_Rect& area);
     // Makes the name indexes of the colours and the graphics afresh.
     void rebuildResourceIndexes();
-    // Takes the zoom from the patch's GUI scale parameter.
+    // Takes the zoom from the patch's GUI scale parameter, or from the
+    // display's scale when the patch names no size.
     void applyZoomScale();
+    void applyZoom(float zoom);
     // Ticks the timer chain from its first control.
     void runTimerChain();
     // A point in window pixels in GUI units.
@@ -560,6 +569,7 @@ protected:
     uint8_t timerChainDirty_ = 0;
     float zoom_ = 1.0f;
     float inverseZoom_ = 1.0f;
+    float displayScale_ = 1.0f;
     uint8_t refreshPending_ = 1;
     uint8_t refreshFlag_ = 0;
     std::unique_ptr<AM_ObjectHost> objectHost_;

@@ -29,6 +29,8 @@ constexpr float kZoomSteps[] = {0.5f, 0.6666667f, 0.75f, 1.0f, 1.5f, 2.0f, 2.5f,
 constexpr int32_t kZoomStepCount = int32_t(sizeof kZoomSteps / sizeof kZoomSteps[0]);
 // The value of the scale parameter that selects the first step.
 constexpr int32_t kZoomStepOffset = 3;
+// The sizes the size switch offers: the table's first seven steps.
+constexpr int32_t kSwitchSizeCount = 7;
 
 constexpr const char* kEditorRootName = "editRootControl";
 constexpr const char* kEditorSetupFile = "EditorSetup.txt";
@@ -70,12 +72,41 @@ float AM_ViewMan::zoomForScale(float scale)
     return kZoomSteps[index];
 }
 
+float AM_ViewMan::zoomForDisplayScale(float scale)
+{
+    if (!std::isfinite(scale) || scale <= 1.0f) {
+        return 1.0f;
+    }
+    float nearest = 1.0f;
+    for (int32_t i = 0; i < kSwitchSizeCount; ++i) {
+        if (std::fabs(kZoomSteps[i] - scale) < std::fabs(nearest - scale)) {
+            nearest = kZoomSteps[i];
+        }
+    }
+    return nearest;
+}
+
+void AM_ViewMan::applyZoom(float zoom)
+{
+    zoom_ = zoom;
+    inverseZoom_ = 1.0f / zoom_;
+    if (AM_Context* context = getContext()) {
+        context->setZoom(zoom_, 0.0f, 0.0f);
+    }
+}
+
 void AM_ViewMan::applyZoomScale()
 {
     const AM_ParamInfo* info =
         interface_ != nullptr ? interface_->findParameter("PCore", "GScale") : nullptr;
+    // A patch that names no size opens at the size nearest to what the
+    // display asks for (a screen scaled to 150 % or 200 %).
+    const float displayZoom = zoomForDisplayScale(displayScale_);
     if (info == nullptr) {
         AM_STD::printv("NO GUIScale on init");
+        if (displayZoom != 1.0f) {
+            applyZoom(displayZoom);
+        }
         return;
     }
     // Values cross the interface as floats, list parameters like this one
@@ -85,13 +116,12 @@ void AM_ViewMan::applyZoomScale()
         std::memcpy(&scale, value, sizeof scale);
     }
     if (scale == 0.0f) {
+        if (displayZoom != 1.0f) {
+            applyZoom(displayZoom);
+        }
         return;
     }
-    zoom_ = zoomForScale(scale);
-    inverseZoom_ = 1.0f / zoom_;
-    if (AM_Context* context = getContext()) {
-        context->setZoom(zoom_, 0.0f, 0.0f);
-    }
+    applyZoom(zoomForScale(scale));
 }
 
 void AM_ViewMan::setupFolders()

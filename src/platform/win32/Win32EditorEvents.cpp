@@ -77,6 +77,11 @@ int modifiersOfKeyboard()
     return bits;
 }
 
+int modifiersOfTypedCharacter()
+{
+    return modifiersOfKeyboard() & ~(kModifierControl | kModifierAlt);
+}
+
 int virtualKeyOfCode(WPARAM code)
 {
     for (const KeyEntry& entry : kKeys)
@@ -107,6 +112,16 @@ uint32_t Utf16Joiner::add(wchar_t unit)
     }
     high_ = 0;
     return u;
+}
+
+int WheelAccumulator::add(int delta)
+{
+    if ((delta > 0 && kept_ < 0) || (delta < 0 && kept_ > 0))
+        kept_ = 0;
+    kept_ += delta;
+    const int steps = kept_ / WHEEL_DELTA;
+    kept_ -= steps * WHEEL_DELTA;
+    return steps;
 }
 
 } // namespace platform::win32

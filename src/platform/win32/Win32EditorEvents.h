@@ -25,6 +25,12 @@ int modifiersOfMouseKeys(WPARAM keys, bool altDown);
 int modifiersOfKeyboard();
 // Whether Alt was held when the message being handled was sent.
 bool altDown();
+// The modifier bits of a character WM_CHAR typed, without Control and Alt:
+// the keyboard layout has already applied the keys that chose the
+// character, and AltGr, which many layouts need for '@', '\\' or accented
+// letters, is reported by the system as Control and Alt held. A typed
+// character is typed, not a shortcut, whatever else is down.
+int modifiersOfTypedCharacter();
 
 // The editor's virtual key of a Win32 virtual-key code; kVirtualKeyNone for
 // keys outside the table (they type characters, or mean nothing here).
@@ -44,6 +50,20 @@ public:
 
 private:
     uint32_t high_ = 0;
+};
+
+// Adds up the wheel's deltas, which a fine wheel or a touchpad sends in
+// parts of a notch (WHEEL_DELTA), into whole steps: 4 x 30 or 15 x 8 make
+// one step, as one notch of 120 does. A delta against the direction of what
+// is kept starts afresh from it.
+class WheelAccumulator {
+public:
+    // The steps (positive up) the delta completes.
+    int add(int delta);
+    void reset() { kept_ = 0; }
+
+private:
+    int kept_ = 0;
 };
 
 } // namespace platform::win32

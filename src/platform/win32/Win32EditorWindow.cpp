@@ -10,7 +10,12 @@
 #include "platform/win32/Win32Module.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <mutex>
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -25,22 +30,37 @@ constexpr int kMaxSide = 16384;
 constexpr UINT kStartMenuMessage = WM_APP + 0x4b1;
 constexpr UINT kStartDragMessage = WM_APP + 0x4b2;
 // The timer that runs the editor's idle while a button is held or a drag
-// of ours is on.
+// of ours is on. A timer fires on the first tick of the system's clock at or
+// after its period: on the default clock of 15.6 ms a period of 16 ms waits
+// for the second tick (32 Hz), 15 ms takes every tick (64 Hz), and where a
+// program has set a finer clock it gives 66 Hz: about 60 Hz either way.
 constexpr UINT_PTR kIdleTimer = 1;
-constexpr UINT kIdleTimerMs = 16;
+constexpr UINT kIdleTimerMs = 15;
 // Events kept for the next pump at most (motion is compressed; what comes
 // beyond this, with no idle call for a long time, is dropped).
 constexpr size_t kMostQueuedEvents = 4096;
 // Win32 virtual-key codes are bytes.
 constexpr size_t kKeyCodes = 256;
 
+// The open editor windows of the process and the window class they share:
+// the first registers it, the last unregisters it. Hosts open editors on
+// threads of their own, two at once as well.
+std::mutex g_classMutex;
 int g_openWindows = 0;
 
+// The editor window's class name, "Orlen.window." with this module's handle
+// (two copies of the plug-in in one process never share a class, whose
+// procedure would go with the copy that registered it), and its title.
 const std::wstring& className()
 {
-    static const std::wstring name = moduleWindowClassName(L"editor");
+    static const std::wstring name = [] {
+        wchar_t text[64] = {};
+        std::swprintf(text, std::size(text), L"Orlen.window.%p", static_cast<void*>(thisModule()));
+        return std::wstring(text);
+    }();
     return name;
 }
+constexpr wchar_t kWindowTitle[] = L"Window";
 
 // The message a key event came from, to hand it to the host's window.
 struct NativeKey {
@@ -65,6 +85,44 @@ DWORD buttonBit(PointerButton button)
     return button == PointerButton::Secondary ? MK_RBUTTON : MK_LBUTTON;
 }
 
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Counts a window that opens, registering the class for the first; false
+// when it cannot be registered.
+bool countWindow()
+{
+    std::lock_guard<std::mutex> lock(g_classMutex);
+    if (g_openWindows == 0) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        // No CS_DBLCLKS: double clicks are decided from the presses.
+        windowClass.style = CS_OWNDC | CS_GLOBALCLASS;
+        windowClass.lpfnWndProc = &windowProcedure;
+        windowClass.hInstance = thisModule();
+        windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        // No background: the frame covers the window, nothing is erased.
+        windowClass.hbrBackground = nullptr;
+        windowClass.lpszClassName = className().c_str();
+        // Still registered: an earlier unregistration failed (a window of
+        // the class was left), and the class is as it was.
+        if (::RegisterClassExW(&windowClass) == 0 &&
+            ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+            debugOutput("editor window: can't register the window class\n");
+            return false;
+        }
+    }
+    ++g_openWindows;
+    return true;
+}
+
+// Counts a window that closed, unregistering the class after the last.
+void uncountWindow()
+{
+    std::lock_guard<std::mutex> lock(g_classMutex);
+    if (--g_openWindows == 0 && !::UnregisterClassW(className().c_str(), thisModule()))
+        debugOutput("editor window: can't unregister the window class\n");
+}
+
 class Win32Window final : public EditorWindow {
 public:
     static std::unique_ptr<Win32Window> open(HWND parent, int width, int height);
@@ -87,10 +145,13 @@ public:
     bool alive() const override { return alive_; }
     MenuPresenter* nativeMenus() override { return menus_.get(); }
     void setIdleClient(IdleClient* client) override;
+    void growParentWindows(int width, int height) override;
+
+    // The window class's procedure (windowProcedure).
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     Win32Window() = default;
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void queue(const WindowEvent& event, const NativeKey& key = {});
@@ -139,6 +200,7 @@ private:
     // release is the editor's as its press was.
     std::array<uint32_t, kKeyCodes> typedBy_{};
     Utf16Joiner joiner_;
+    WheelAccumulator wheelSteps_;
     // The buttons pressed in the window and not yet released (MK_* bits);
     // the window holds the mouse capture while there are some.
     DWORD heldButtons_ = 0;
@@ -162,23 +224,8 @@ std::unique_ptr<Win32Window> Win32Window::open(HWND parent, int width, int heigh
         return nullptr;
     }
     std::unique_ptr<Win32Window> self(new Win32Window());
-    if (g_openWindows == 0) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        // No CS_DBLCLKS: double clicks are decided from the presses.
-        windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = &Win32Window::procedure;
-        windowClass.hInstance = thisModule();
-        windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        // No background: the frame covers the window, nothing is erased.
-        windowClass.hbrBackground = nullptr;
-        windowClass.lpszClassName = className().c_str();
-        if (::RegisterClassExW(&windowClass) == 0) {
-            debugOutput("editor window: can't register the window class\n");
-            return nullptr;
-        }
-    }
-    ++g_openWindows;
+    if (!countWindow())
+        return nullptr;
     self->counted_ = true;
     self->parent_ = parent;
     self->width_ = std::clamp(width, 1, kMaxSide);
@@ -195,7 +242,7 @@ std::unique_ptr<Win32Window> Win32Window::open(HWND parent, int width, int heigh
     else if (FAILED(ole))
         debugOutput("OLE could not be initialized: no drag and drop in this editor\n");
 
-    const HWND hwnd = ::CreateWindowExW(0, className().c_str(), L"KestanK4",
+    const HWND hwnd = ::CreateWindowExW(0, className().c_str(), kWindowTitle,
                                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, self->width_,
                                         self->height_, parent, nullptr, thisModule(), self.get());
     if (hwnd == nullptr) {
@@ -240,8 +287,13 @@ Win32Window::~Win32Window()
     }
     if (oleInitialized_ && !oleHandedOver)
         ::OleUninitialize();
-    if (counted_ && --g_openWindows == 0 && !::UnregisterClassW(className().c_str(), thisModule()))
-        debugOutput("editor window: can't unregister the window class\n");
+    if (counted_)
+        uncountWindow();
+}
+
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Win32Window::procedure(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -454,7 +506,7 @@ void Win32Window::moved(WPARAM keys, LPARAM point)
 
 void Win32Window::wheel(WPARAM wParam, LPARAM screenPoint)
 {
-    const auto delta = static_cast<int16_t>(HIWORD(wParam));
+    const int delta = static_cast<int16_t>(HIWORD(wParam));
     if (delta == 0)
         return;
     POINT at{};
@@ -466,10 +518,16 @@ void Win32Window::wheel(WPARAM wParam, LPARAM screenPoint)
     ::ScreenToClient(hwnd_, &at);
     pointerX_ = at.x;
     pointerY_ = at.y;
+    // A fine wheel or a touchpad sends parts of a notch (WHEEL_DELTA): they
+    // add up to steps, one per notch; a turn the other way starts afresh.
+    const int steps = wheelSteps_.add(delta);
+    if (steps == 0)
+        return;
     WindowEvent event = eventOfKind(WindowEventKind::Wheel);
-    event.wheel = delta > 0 ? +1 : -1;
+    event.wheel = steps > 0 ? +1 : -1;
     event.modifiers = modifiersOfMouseKeys(LOWORD(wParam), altDown());
-    queue(event);
+    for (int i = 0; i < std::abs(steps); ++i)
+        queue(event);
 }
 
 void Win32Window::keyDown(WPARAM code, LPARAM flags)
@@ -506,7 +564,7 @@ void Win32Window::keyUp(WPARAM code, LPARAM flags)
     WindowEvent event = eventOfKind(WindowEventKind::KeyUp);
     event.virtualKey = virtualKey;
     event.character = virtualKey == kVirtualKeyNone ? typed : 0;
-    event.modifiers = modifiersOfKeyboard();
+    event.modifiers = event.character != 0 ? modifiersOfTypedCharacter() : modifiersOfKeyboard();
     queue(event, native);
 }
 
@@ -530,7 +588,7 @@ void Win32Window::character(WPARAM unit, LPARAM flags)
     }
     WindowEvent event = eventOfKind(WindowEventKind::KeyDown);
     event.character = c;
-    event.modifiers = modifiersOfKeyboard();
+    event.modifiers = modifiersOfTypedCharacter();
     if (keyDown.message != 0 && keyDown.wParam < kKeyCodes)
         typedBy_[keyDown.wParam] = c;
     queue(event, keyDown.message != 0 ? keyDown : NativeKey{WM_CHAR, unit, flags});
@@ -725,6 +783,74 @@ void Win32Window::setIdleClient(IdleClient* client)
     updateIdleTimer();
 }
 
+// The window that holds this one; null for a top-level window (the
+// desktop's children) and its owner.
+HWND parentOf(HWND window)
+{
+    const HWND parent = ::GetAncestor(window, GA_PARENT);
+    return parent == ::GetDesktopWindow() ? nullptr : parent;
+}
+
+bool isMdiClient(HWND window)
+{
+    wchar_t name[32] = {};
+    return ::GetClassNameW(window, name, 32) > 0 && std::wcscmp(name, L"MDIClient") == 0;
+}
+
+SIZE outerSize(HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void sizeTo(HWND window, int width, int height)
+{
+    ::SetWindowPos(window, nullptr, 0, 0, width, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Up the chain of the windows that hold this one, each is made as large as
+// the editor with what its parent adds around it (the parent's frame,
+// caption, border) taken along: the walk stops at a top-level window, a
+// document area of a multi-document host (MDIClient: its windows are the
+// host's to arrange), or once what was added amounts to a window's frame
+// (the host's frame window is reached). A parent that adds more than
+// kMostGrowth around its child holds more than the editor (a panel of the
+// host's), and nothing beyond it is sized. What a parent adds is measured
+// before its child grows, while the child still fills it.
+void Win32Window::growParentWindows(int width, int height)
+{
+    constexpr int kMostGrowth = 80;
+    if (!alive_ || hwnd_ == nullptr)
+        return;
+    const int frame = 2 * ::GetSystemMetrics(SM_CYFRAME);
+    int dw = 0;
+    int dh = 0;
+    HWND window = hwnd_;
+    while (frame != 0) {
+        const HWND parent = parentOf(window);
+        if (parent == nullptr || isMdiClient(parent))
+            break;
+        const SIZE outer = outerSize(window);
+        const SIZE around = outerSize(parent);
+        sizeTo(window, width + dw, height + dh);
+        dw += around.cx - outer.cx;
+        dh += around.cy - outer.cy;
+        if (dw > kMostGrowth || dh > kMostGrowth)
+            return;
+        dw = std::max(dw, 0);
+        dh = std::max(dh, 0);
+        window = parent;
+        if (dw == frame)
+            break;
+    }
+    sizeTo(window, width + dw, height + dh);
+    char line[64];
+    std::snprintf(line, sizeof line, "WINDOW SET TO %d %d\n", width + dw, height + dh);
+    debugOutput(line);
+}
+
 } // namespace
 
 } // namespace platform::win32
@@ -743,6 +869,7 @@ std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width
 
 int win32EditorWindowCount()
 {
+    std::lock_guard<std::mutex> lock(win32::g_classMutex);
     return win32::g_openWindows;
 }
 

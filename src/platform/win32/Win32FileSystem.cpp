@@ -6,6 +6,7 @@
 
 #include "platform/PathParts.h"
 #include "platform/Paths.h"
+#include "platform/win32/Win32Folders.h"
 #include "platform/win32/Win32Text.h"
 
 #include <algorithm>
@@ -18,10 +19,14 @@ namespace platform {
 namespace {
 
 using win32::lastError;
-using win32::toWide;
+using win32::toFilePath;
 
 // The most one ReadFile or WriteFile call moves.
 constexpr DWORD kMaxTransfer = 1u << 30;
+// How often, and with what pause, a replacing rename is tried while another
+// program holds the file (a quarter of a second at most).
+constexpr int kReplaceAttempts = 10;
+constexpr DWORD kReplacePauseMs = 25;
 // Names tried for a temporary file before giving up.
 constexpr int kTemporaryAttempts = 100;
 // 100-ns intervals between 1601 (FILETIME's start) and 1970.
@@ -100,7 +105,7 @@ EntryKind queryEntry(const char* path)
 {
     if (path == nullptr || path[0] == 0)
         return EntryKind::missing;
-    const DWORD attributes = attributesOf(toWide(path));
+    const DWORD attributes = attributesOf(toFilePath(path));
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return EntryKind::missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::folder : EntryKind::file;
@@ -112,7 +117,7 @@ FileError getEntryInfo(const char* path, EntryInfo& info)
     if (path == nullptr)
         return fileerror::kInvalidParameter;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data))
+    if (!::GetFileAttributesExW(toFilePath(path).c_str(), GetFileExInfoStandard, &data))
         return lastError();
     const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     info.kind = folder ? EntryKind::folder : EntryKind::file;
@@ -130,7 +135,7 @@ FileError openFile(const char* path, FileAccess access, bool truncate, FileHandl
     handle = kNoFile;
     if (path == nullptr)
         return fileerror::kInvalidParameter;
-    const std::wstring wide = toWide(path);
+    const std::wstring wide = toFilePath(path);
     // A folder is refused before a truncating open could touch it.
     if (isFolder(wide))
         return fileerror::kAccessDenied;
@@ -153,7 +158,7 @@ FileError createFile(const char* path, bool overwrite, FileHandle& handle)
     handle = kNoFile;
     if (path == nullptr)
         return fileerror::kInvalidParameter;
-    HANDLE opened = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+    HANDLE opened = ::CreateFileW(toFilePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                   overwrite ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
     if (opened == INVALID_HANDLE_VALUE)
@@ -224,7 +229,7 @@ FileError removeFile(const char* path)
 {
     if (path == nullptr)
         return fileerror::kInvalidParameter;
-    if (!::DeleteFileW(toWide(path).c_str()))
+    if (!::DeleteFileW(toFilePath(path).c_str()))
         return lastError();
     return fileerror::kNone;
 }
@@ -233,7 +238,7 @@ FileError removeFolder(const char* path)
 {
     if (path == nullptr)
         return fileerror::kInvalidParameter;
-    const std::wstring wide = toWide(path);
+    const std::wstring wide = toFilePath(path);
     const DWORD attributes = attributesOf(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return fileerror::kNotAFolder;
@@ -246,7 +251,7 @@ FileError createFolder(const char* path)
 {
     if (path == nullptr)
         return fileerror::kInvalidParameter;
-    if (!::CreateDirectoryW(toWide(path).c_str(), nullptr))
+    if (!::CreateDirectoryW(toFilePath(path).c_str(), nullptr))
         return lastError();
     return fileerror::kNone;
 }
@@ -265,7 +270,7 @@ FileError createFolders(const char* path)
             (partial.size() >= 2 && isSeparator(partial[0]) && isSeparator(partial[1]) &&
              std::count_if(partial.begin() + 2, partial.end(), isSeparator) < 1))
             continue;
-        const std::wstring wide = toWide(partial);
+        const std::wstring wide = toFilePath(partial);
         if (isFolder(wide))
             continue;
         if (!::CreateDirectoryW(wide.c_str(), nullptr)) {
@@ -277,12 +282,17 @@ FileError createFolders(const char* path)
     return fileerror::kNone;
 }
 
+bool canCreateFilesIn(const char* folder)
+{
+    return win32::canCreateFilesIn(folder);
+}
+
 FileError copyFile(const char* from, const char* to, bool failIfExists)
 {
     if (from == nullptr || to == nullptr)
         return fileerror::kInvalidParameter;
-    const std::wstring source = toWide(from);
-    const std::wstring target = toWide(to);
+    const std::wstring source = toFilePath(from);
+    const std::wstring target = toFilePath(to);
     if (isFolder(source) || isFolder(target))
         return fileerror::kAccessDenied;
     if (!::CopyFileW(source.c_str(), target.c_str(), failIfExists ? TRUE : FALSE))
@@ -294,8 +304,8 @@ FileError moveFile(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr)
         return fileerror::kInvalidParameter;
-    const std::wstring source = toWide(from);
-    const std::wstring target = toWide(to);
+    const std::wstring source = toFilePath(from);
+    const std::wstring target = toFilePath(to);
     if (attributesOf(source) == INVALID_FILE_ATTRIBUTES)
         return lastError();
     // Never replaces: an existing destination answers 183. Files may cross
@@ -313,7 +323,7 @@ bool isReadOnlyFile(const char* path)
 {
     if (path == nullptr)
         return false;
-    const std::wstring wide = toWide(path);
+    const std::wstring wide = toFilePath(path);
     const DWORD attributes = attributesOf(wide);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
@@ -328,12 +338,36 @@ bool isReadOnlyFile(const char* path)
     return false;
 }
 
+namespace {
+
+// Renames the new file over the old one. A virus scanner, the search
+// indexer or Explorer's preview often holds a file that was just written
+// for a moment, without letting others replace it: the rename is tried
+// again for a bounded time (kReplaceAttempts x kReplacePauseMs) while the
+// file is held, before the save is reported as failed.
+bool replaceWithRetries(const std::wstring& from, const std::wstring& to)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          error == ERROR_ACCESS_DENIED;
+        if (!held || attempt >= kReplaceAttempts)
+            return false;
+        ::Sleep(kReplacePauseMs);
+    }
+}
+
+} // namespace
+
 FileError writeFileReplacing(const char* path, const void* data, size_t size)
 {
     if (path == nullptr || path[0] == 0 || (data == nullptr && size != 0))
         return fileerror::kInvalidParameter;
     const std::string target(path);
-    const std::wstring wideTarget = toWide(target);
+    const std::wstring wideTarget = toFilePath(target);
     if (isSeparator(target.back()) || isFolder(wideTarget) || isReadOnlyFile(path))
         return fileerror::kAccessDenied;
     const size_t slash = target.find_last_of("/\\");
@@ -345,7 +379,7 @@ FileError writeFileReplacing(const char* path, const void* data, size_t size)
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryAttempts && file == INVALID_HANDLE_VALUE;
          ++attempt) {
-        temporary = toWide(folder + ".kk-" + std::to_string(::GetCurrentProcessId()) + "-" +
+        temporary = toFilePath(folder + ".kk-" + std::to_string(::GetCurrentProcessId()) + "-" +
                            std::to_string(serial.fetch_add(1, std::memory_order_relaxed)) +
                            ".tmp");
         file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -368,9 +402,7 @@ FileError writeFileReplacing(const char* path, const void* data, size_t size)
         error = fileerror::kDiskFull;
     if (const FileError closeError = closeFile(handle); error == fileerror::kNone)
         error = closeError;
-    if (error == fileerror::kNone &&
-        !::MoveFileExW(temporary.c_str(), wideTarget.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (error == fileerror::kNone && !replaceWithRetries(temporary, wideTarget))
         error = lastError();
     if (error != fileerror::kNone)
         ::DeleteFileW(temporary.c_str());
@@ -383,7 +415,7 @@ FileError listFolder(const char* path, std::vector<FolderEntry>& entries)
     if (path == nullptr)
         return fileerror::kInvalidParameter;
     std::string pattern(path);
-    const DWORD attributes = attributesOf(toWide(pattern));
+    const DWORD attributes = attributesOf(toFilePath(pattern));
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const FileError error = lastError();
         return error == fileerror::kFileNotFound ? fileerror::kPathNotFound : error;
@@ -394,7 +426,7 @@ FileError listFolder(const char* path, std::vector<FolderEntry>& entries)
         pattern += kPathSeparator;
     pattern += '*';
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileExW(toWide(pattern).c_str(), FindExInfoBasic, &found,
+    HANDLE search = ::FindFirstFileExW(toFilePath(pattern).c_str(), FindExInfoBasic, &found,
                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         const FileError error = lastError();

@@ -18,9 +18,8 @@ bool writeShellLink(const char* linkPath, const char* targetPath);
 // True when a new file can be created in the folder (it is removed again).
 bool canCreateFilesIn(const char* folder);
 
-// Where the data home is looked for: the program-files folder when it takes
-// new files, else the user's roaming application-data folder. Tests put it
-// elsewhere with a path, and back with null.
+// Where the data home is looked for: the user's roaming application-data
+// folder. Tests put it elsewhere with a path, and back with null.
 void overrideDataHomeFolder(const char* utf8PathOrNull);
 
 } // namespace platform::win32

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Text.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TextConversion.h"
 
@@ -44,6 +45,33 @@ std::string toProgramPath(const std::wstring& wide)
         if (c == '\\')
             c = kPathSeparator;
     return path;
+}
+
+std::wstring toFilePath(const std::string& utf8)
+{
+    std::wstring wide = toWide(utf8);
+    const auto slash = [&](size_t i) { return wide[i] == L'\\' || wide[i] == L'/'; };
+    // A device path ("\\?\...", "\\.\...") is taken as it is.
+    const bool device = wide.size() >= 4 && slash(0) && slash(1) &&
+                        (wide[2] == L'?' || wide[2] == L'.') && slash(3);
+    if (wide.size() < kLongPathUnits || device || !isFullPath(utf8.c_str()))
+        return wide;
+    // The long form is taken as it stands: separators, "." and ".." are
+    // resolved first.
+    std::wstring full(wide.size() + MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = ::GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size())
+        return wide;
+    full.resize(length);
+    if (full.size() > 2 && full[1] == L':' && full[2] == L'\\')
+        return L"\\\\?\\" + full;
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return wide;
 }
 
 FileError lastError()

@@ -16,6 +16,12 @@ inline std::wstring toWide(const std::string& utf8) { return toWide(utf8.c_str()
 // UTF-16 to UTF-8, lone surrogates included.
 std::string toUtf8(const wchar_t* wide, size_t length);
 std::string toUtf8(const std::wstring& wide);
+// A path for the wide-character file calls: as toWide, and from
+// kLongPathUnits units on in the long form ("\\?\C:\..." or
+// "\\?\UNC\server\..."), which the calls take beyond MAX_PATH. A path that
+// is not a full one, or already in that form, stays as it is.
+constexpr size_t kLongPathUnits = 248; // MAX_PATH less the 8.3 name a folder must leave room for
+std::wstring toFilePath(const std::string& utf8);
 // A path Windows gave, in the program's form: every '\' becomes '/'.
 std::string toProgramPath(const std::wstring& wide);
 

@@ -189,11 +189,10 @@ void overrideDataHomeFolder(const char* utf8PathOrNull)
 
 } // namespace win32
 
-// The program-files folder is the data home where the user may write it (a
-// host run by an administrator, or a folder opened up at installation). A
-// host run without elevation cannot write below Program Files, and a
-// plug-in that cannot save is of little use: it keeps its data in the user's
-// roaming application-data folder instead. The choice holds for the process.
+// The data home is the user's roaming application-data folder, whether the
+// host runs elevated or not: one user keeps one library (a data home chosen
+// by what the process may write would give an administrator's host
+// Program Files and every other host of the same user a second library).
 FileError getDataHomeFolder(std::string& path)
 {
     win32::DataHome& d = win32::dataHome();
@@ -202,13 +201,9 @@ FileError getDataHomeFolder(std::string& path)
         return win32::existingFolder(d.overridePath, path);
     if (d.chosen.empty()) {
         std::string candidate;
-        if (win32::knownFolder(FOLDERID_ProgramFiles, candidate) &&
-            win32::canCreateFilesIn(candidate.c_str()))
-            d.chosen = candidate;
-        else if (win32::knownFolder(FOLDERID_RoamingAppData, candidate))
-            d.chosen = candidate;
-        else
+        if (!win32::knownFolder(FOLDERID_RoamingAppData, candidate))
             return fileerror::kPathNotFound;
+        d.chosen = candidate;
     }
     return win32::existingFolder(d.chosen, path);
 }

@@ -6,6 +6,7 @@
 #include "params/AM_WholeFile.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemPath.h"
 #include "platform/TextConversion.h"
 #include "presets/folders/PresetFileFilters.h"
 #include "presets/library/PresetFxp.h"
@@ -436,7 +437,8 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
     // The entry itself, links not followed: a link would bring in whatever
     // it points to.
     std::error_code failed;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(line, failed);
+    const std::filesystem::path path = platform::fileSystemPath(line);
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, failed);
     if (status.type() == std::filesystem::file_type::not_found || failed) {
         run.refuse(line, "does not exist");
         return;
@@ -465,8 +467,8 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         return;
     }
     // A file named twice (by the same or another path) is taken once.
-    const std::filesystem::path resolved = std::filesystem::canonical(line, failed);
-    if (!failed && !run.seen.insert(resolved.string()).second) {
+    const std::filesystem::path resolved = std::filesystem::canonical(path, failed);
+    if (!failed && !run.seen.insert(platform::programPath(resolved)).second) {
         AM_STD::printv("'%s' was taken already", line.c_str());
         return;
     }
@@ -475,7 +477,7 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
                              std::to_string(kMaxImportFiles) + " files");
         return;
     }
-    const uintmax_t size = std::filesystem::file_size(line, failed);
+    const uintmax_t size = std::filesystem::file_size(path, failed);
     if (failed || size > PresetLibrary::kMaxPresetFileBytes) {
         run.refuse(line, "is larger than the " +
                              std::to_string(PresetLibrary::kMaxPresetFileBytes >> 20) +

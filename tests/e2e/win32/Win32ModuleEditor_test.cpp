@@ -19,6 +19,7 @@
 #include "gui/controls/AM_View_PresetManager.h"
 #include "gui/controls/AM_View_PresetSelector.h"
 #include "gui/graphics/text/AM_FontSettings.h"
+#include "platform/win32/Win32Text.h"
 #include "presets/folders/PresetFolder.h"
 #include "presets/folders/PresetListItem.h"
 
@@ -389,7 +390,7 @@ int childWindows(HWND parent)
 bool editorClassRegistered(HMODULE module)
 {
     wchar_t name[64] = {};
-    std::swprintf(name, 64, L"KestanK4.editor.%p", static_cast<void*>(module));
+    std::swprintf(name, 64, L"Orlen.window.%p", static_cast<void*>(module));
     WNDCLASSEXW info{};
     info.cbSize = sizeof info;
     return ::GetClassInfoExW(module, name, &info) != 0;
@@ -429,6 +430,143 @@ TEST_F(ModuleEditorTest, TheHostDestroyingItsWindowBeforeClosingTheEditorIsSafe)
     std::string error;
     ASSERT_TRUE(session_->open(error)) << error;
     EXPECT_TRUE(session_->idle(kDrawingIdles, false));
+}
+
+
+// A host loads the module, shows its editor until it has drawn, closes it
+// and unloads the module, on the calling thread; "" when all went well.
+std::string showEditorOnceAndUnload(const std::string& path)
+{
+    vsthost::HostedPlugin plugin;
+    std::string error;
+    if (!plugin.load(path, vsthost::HostSettings{}, error))
+        return "load: " + error;
+    if (::GetModuleHandleW(L"KestanK4.dll") == nullptr)
+        return "the module is not found by its name";
+    {
+        vsthost::EditorSession session(plugin);
+        if (!session.open(error))
+            return "open: " + error;
+        if (!session.idle(30, false))
+            return "the editor's window went away";
+        session.close();
+    }
+    plugin.unload();
+    return "";
+}
+
+// Once unloaded the module is gone from the process, so a host can replace
+// or delete its file; on a host's own editor thread, that thread ends
+// after the unload as any other does (nothing of the module's runs at its
+// exit).
+TEST_F(ModuleEditorTest, TheModuleUnloadsAfterItsEditorHasDrawnOnTheMainThreadAndOnAnother)
+{
+    const std::string path = dir.file("module/KestanK4.dll");
+
+    EXPECT_EQ(showEditorOnceAndUnload(path), "");
+    EXPECT_EQ(::GetModuleHandleW(L"KestanK4.dll"), nullptr) << "unloaded on the main thread";
+
+    struct Run {
+        std::string path;
+        std::string failure = "did not run";
+    } run{path};
+    const HANDLE thread = ::CreateThread(
+        nullptr, 0,
+        [](void* data) -> DWORD {
+            auto* r = static_cast<Run*>(data);
+            r->failure = showEditorOnceAndUnload(r->path);
+            return 0;
+        },
+        &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    // Bounded only so that a hang fails the test instead of stopping it.
+    const DWORD waited =
+        ::WaitForSingleObject(thread, DWORD(std::chrono::milliseconds(win32test::kPatience).count()));
+    ::CloseHandle(thread);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the host's editor thread did not end";
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(::GetModuleHandleW(L"KestanK4.dll"), nullptr) << "unloaded on another thread";
+}
+
+// The project's test host, run as a user runs it from a command prompt, on
+// the module in a folder named in scripts no single code page holds: it
+// loads the module and saves the program where it is told.
+TEST_F(ModuleEditorTest, TheTestHostTakesPathsInAnyScriptFromItsCommandLine)
+{
+    // Made under a plain name (the fixture's helpers take narrow paths),
+    // then renamed.
+    dir.makeDir("plain");
+    surfacetest::populateDataFolder(dir.file("plain/KestanK4.data"));
+    fs::copy_file(KK_PLUGIN_MODULE, dir.file("plain/KestanK4.dll"));
+    const std::string folder = dir.file("J\xC3\xB6rg \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    ASSERT_TRUE(::MoveFileW(platform::win32::toWide(dir.file("plain")).c_str(),
+                            platform::win32::toWide(folder).c_str()));
+    const std::wstring saved = platform::win32::toWide(folder + "/Zustand \xC3\xBC.fxp");
+
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring host(self);
+    host = host.substr(0, host.find_last_of(L"\\/") + 1) + L"kk-vsthost.exe";
+    std::wstring commandLine = L"\"" + host + L"\" --plugin \"" +
+                               platform::win32::toWide(folder + "/KestanK4.dll") +
+                               L"\" --save-program \"" + saved + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(host.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &startup, &process));
+    ::CloseHandle(process.hThread);
+    // Bounded only so that a hang fails the test instead of stopping it.
+    const DWORD waited = ::WaitForSingleObject(
+        process.hProcess, DWORD(std::chrono::milliseconds(win32test::kPatience).count()));
+    DWORD status = 1;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    if (waited != WAIT_OBJECT_0)
+        ::TerminateProcess(process.hProcess, 1);
+    ::CloseHandle(process.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the host did not end";
+    EXPECT_EQ(status, 0u);
+    EXPECT_NE(::GetFileAttributesW(saved.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the program was saved";
+}
+
+// A host that does not size its windows for the editor (it does not answer
+// canHostDo "sizeWindow"), with the editor in a window that fills its
+// frame window's client area: both grow to show the whole editor.
+TEST_F(ModuleEditorTest, InAHostThatDoesNotSizeItsWindowsTheWindowsAroundTheEditorGrow)
+{
+    std::string error;
+    ASSERT_TRUE(module_.load(dir.file("module/KestanK4.dll"), vsthost::HostSettings{}, error))
+        << error;
+    module_.start();
+    const HWND frame =
+        ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 320,
+                          240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(frame, nullptr);
+    RECT client{};
+    ::GetClientRect(frame, &client);
+    const HWND inner = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0,
+                                         client.right, client.bottom, frame, nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(inner, nullptr);
+
+    EXPECT_EQ(module_.dispatch(effEditOpen, 0, 0, inner), 1);
+    ERect* rect = nullptr;
+    module_.dispatch(effEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    ASSERT_GT(width, client.right) << "the editor is larger than the host's window";
+    RECT innerClient{};
+    ::GetClientRect(inner, &innerClient);
+    RECT frameClient{};
+    ::GetClientRect(frame, &frameClient);
+    module_.dispatch(effEditClose);
+    ::DestroyWindow(frame);
+    EXPECT_EQ(innerClient.right, width);
+    EXPECT_EQ(innerClient.bottom, height);
+    EXPECT_EQ(frameClient.right, width) << "the frame window shows the whole editor";
+    EXPECT_EQ(frameClient.bottom, height);
 }
 
 } // namespace

@@ -53,12 +53,13 @@ protected:
     // The view manager goes before the interface it uses.
     ~OpenTest() override { view.reset(); }
 
-    float openAt(float scale)
+    float openAt(float scale, float displayScale = 1.0f)
     {
         scaleInterface.value = scale;
         view = std::make_unique<TestViewMan>(&scaleInterface, nullptr, nullptr);
         const AM_PluginInfo info = pluginInfo("TestSynth");
         view->setProcessDescription(&info);
+        view->setDisplayScale(displayScale);
         view->init(nullptr);
         return view->getZoom();
     }
@@ -101,6 +102,31 @@ TEST_F(OpenTest, WithoutAGuiScaleTheZoomStaysAndTheTraceSaysSo)
     testsupport::TraceCapture trace;
     EXPECT_EQ(openAt(2), 1.0f);
     EXPECT_TRUE(trace.contains("NO GUIScale on init"));
+}
+
+// On a display scaled up (a DPI above 96), a patch that names no GUI size
+// opens at the size switch's size nearest to the display's scale; a size
+// the patch names is kept.
+TEST_F(OpenTest, APatchWithoutAGuiSizeOpensAtTheSizeNearestToTheDisplaysScale)
+{
+    struct Case {
+        float guiScale;
+        float displayScale;
+        float zoom;
+    };
+    const Case cases[] = {
+        {0, 1.0f, 1.0f},  {0, 1.25f, 1.0f}, {0, 1.3f, 1.5f},  {0, 1.5f, 1.5f},
+        {0, 1.75f, 1.5f}, {0, 2.0f, 2.0f},  {0, 3.0f, 2.5f},  {0, 0.5f, 1.0f},
+        {0, NAN, 1.0f},   {-1, 2.0f, 0.75f}, {1, 1.0f, 1.5f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(openAt(c.guiScale, c.displayScale), c.zoom)
+            << c.guiScale << " on a display at " << c.displayScale;
+        view.reset();
+        resetAll();
+    }
+    scaleInterface.hasScale = false;
+    EXPECT_EQ(openAt(0, 2.0f), 2.0f) << "a patch without the parameter names no size";
 }
 
 TEST_F(OpenTest, ThemeFoldersWithThePluginsScriptBecomeScriptRecords)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 #include <windows.h>
 
@@ -67,6 +68,14 @@ TEST_F(Win32EditorWindowTest, IsAVisibleChildOfTheHostsWindowAtItsSize)
 {
     EXPECT_EQ(::GetParent(hwnd), parent.hwnd());
     EXPECT_TRUE(::IsWindowVisible(hwnd));
+    // What a host finds when it looks at its child windows.
+    wchar_t text[64] = {};
+    ::GetWindowTextW(hwnd, text, 64);
+    EXPECT_EQ(std::wstring(text), L"Window");
+    ::GetClassNameW(hwnd, text, 64);
+    EXPECT_EQ(std::wstring(text).rfind(L"Orlen.window.", 0), 0u) << "the class name";
+    EXPECT_EQ(::GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE),
+              LONG_PTR(WS_CHILD | WS_VISIBLE));
     RECT client{};
     ::GetClientRect(hwnd, &client);
     EXPECT_EQ(client.right, kWidth);
@@ -221,32 +230,52 @@ TEST_F(Win32EditorWindowTest, ASecondPressAtThePointIsADoubleClick)
     EXPECT_EQ(doubles, (std::vector<bool>{false, true, true, false, true}));
 }
 
-TEST_F(Win32EditorWindowTest, TheWheelStepsAtThePointersPlaceInTheWindow)
+TEST_F(Win32EditorWindowTest, TheWheelStepsOncePerNotchAtThePointersPlaceInTheWindow)
 {
     POINT screen{30, 40};
     ::ClientToScreen(hwnd, &screen);
+    // A notch is WHEEL_DELTA, whether it comes whole or in parts (a fine
+    // wheel, a touchpad); a part kept from one way is dropped by a turn the
+    // other way.
     struct WheelCase {
-        int delta;
+        const char* what;
+        std::vector<int> deltas;
         WPARAM keys;
-        int wheel;
+        std::vector<int> steps;
         int modifiers;
     };
     const WheelCase cases[] = {
-        {WHEEL_DELTA, 0, +1, 0},
-        {-2 * WHEEL_DELTA, MK_SHIFT, -1, platform::kModifierShift},
-        {30, MK_CONTROL, +1, platform::kModifierControl},
+        {"one notch", {WHEEL_DELTA}, 0, {+1}, 0},
+        {"two notches at once", {-2 * WHEEL_DELTA}, MK_SHIFT, {-1, -1}, platform::kModifierShift},
+        {"four parts of 30", {30, 30, 30, 30}, MK_CONTROL, {+1}, platform::kModifierControl},
+        {"fifteen parts of 8", std::vector<int>(15, 8), 0, {+1}, 0},
+        {"fifteen parts of -8", std::vector<int>(15, -8), 0, {-1}, 0},
+        {"parts and a half", {90, 90, 90}, 0, {+1, +1}, 0},
+        {"a turn back drops the part kept", {100, -30, -90}, 0, {-1}, 0},
+        {"less than a notch", {60}, 0, {}, 0},
     };
     for (const WheelCase& c : cases) {
-        SCOPED_TRACE(c.delta);
-        const WPARAM wParam = MAKEWPARAM(c.keys, static_cast<WORD>(static_cast<int16_t>(c.delta)));
-        const std::vector<WindowEvent> events =
-            post(WM_MOUSEWHEEL, wParam, pointWord(screen.x, screen.y));
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].kind, WindowEventKind::Wheel);
-        EXPECT_EQ(events[0].wheel, c.wheel);
-        EXPECT_EQ(events[0].x, 30);
-        EXPECT_EQ(events[0].y, 40);
-        EXPECT_EQ(events[0].modifiers, c.modifiers);
+        SCOPED_TRACE(c.what);
+        // Starts from nothing kept: a notch back and forth clears it.
+        post(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(int16_t(-WHEEL_DELTA))),
+             pointWord(screen.x, screen.y));
+        post(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(int16_t(WHEEL_DELTA))),
+             pointWord(screen.x, screen.y));
+        std::vector<WindowEvent> events;
+        for (const int delta : c.deltas) {
+            const WPARAM wParam = MAKEWPARAM(c.keys, static_cast<WORD>(static_cast<int16_t>(delta)));
+            for (const WindowEvent& event : post(WM_MOUSEWHEEL, wParam, pointWord(screen.x, screen.y)))
+                events.push_back(event);
+        }
+        std::vector<int> steps;
+        for (const WindowEvent& event : events) {
+            EXPECT_EQ(event.kind, WindowEventKind::Wheel);
+            EXPECT_EQ(event.x, 30);
+            EXPECT_EQ(event.y, 40);
+            EXPECT_EQ(event.modifiers, c.modifiers);
+            steps.push_back(event.wheel);
+        }
+        EXPECT_EQ(steps, c.steps);
     }
     EXPECT_TRUE(post(WM_MOUSEWHEEL, 0, pointWord(screen.x, screen.y)).empty());
 }
@@ -319,6 +348,44 @@ TEST_F(Win32EditorWindowTest, CharactersAreCodePointsWithSurrogatePairsJoined)
             typed.push_back(event.character);
         }
         EXPECT_EQ(typed, c.characters);
+    }
+}
+
+// AltGr, which many layouts need for '@', '\\', the euro sign or accented
+// letters, is reported as Control and Alt held: what WM_CHAR types is a
+// character all the same, with Shift as the only modifier it carries.
+TEST_F(Win32EditorWindowTest, ACharacterTypedWithAltGrHeldIsAPlainCharacter)
+{
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    struct HeldCase {
+        const char* what;
+        std::vector<int> held;
+        int modifiers;
+    };
+    const HeldCase cases[] = {
+        {"AltGr", {VK_CONTROL, VK_LCONTROL, VK_MENU, VK_RMENU}, 0},
+        {"AltGr and Shift", {VK_CONTROL, VK_LCONTROL, VK_MENU, VK_RMENU, VK_SHIFT},
+         platform::kModifierShift},
+        {"Control and Alt", {VK_CONTROL, VK_MENU}, 0},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BYTE keys[256];
+        std::copy(std::begin(saved), std::end(saved), std::begin(keys));
+        for (const int key : c.held)
+            keys[key] = 0x80;
+        ASSERT_TRUE(::SetKeyboardState(keys));
+        std::vector<uint32_t> typed;
+        for (const wchar_t unit : {L'@', L'\\', wchar_t(0x20ac), wchar_t(0x0105)}) {
+            for (const WindowEvent& event : post(WM_CHAR, unit, 1)) {
+                EXPECT_EQ(event.kind, WindowEventKind::KeyDown);
+                EXPECT_EQ(event.modifiers, c.modifiers);
+                typed.push_back(event.character);
+            }
+        }
+        ::SetKeyboardState(saved);
+        EXPECT_EQ(typed, (std::vector<uint32_t>{U'@', U'\\', 0x20ac, 0x0105}));
     }
 }
 
@@ -489,7 +556,7 @@ TEST(Win32EditorWindowClass, IsRegisteredWhileAWindowIsOpen)
                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                              reinterpret_cast<LPCWSTR>(&platform::openWin32EditorWindow), &module);
         wchar_t name[64] = {};
-        std::swprintf(name, 64, L"KestanK4.editor.%p", static_cast<void*>(module));
+        std::swprintf(name, 64, L"Orlen.window.%p", static_cast<void*>(module));
         return ::GetClassInfoExW(module, name, &info) != 0;
     };
     EXPECT_FALSE(registered());

@@ -204,17 +204,81 @@ TEST(Win32FileNames, NonAsciiNamesAreUtf16OnDiskAndComeBackUnchanged)
     }
 }
 
-TEST(Win32FileNames, ReplacingKeepsNoTemporaryAndLeavesTheNewContents)
+// A replaced file has the new contents and no temporary file is left. When
+// another program holds the file (a scanner, the indexer, a preview) past
+// the retries, the save fails and says so, and the file keeps its old
+// contents.
+TEST(Win32FileNames, ReplacingLeavesNoTemporaryWhetherItSucceedsOrNot)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by another program" : "free");
+        testsupport::TempDir dir;
+        dir.writeFile("preset.h2p", "old contents");
+        const std::string path = dir.file("preset.h2p");
+        const HANDLE holder =
+            held ? ::CreateFileW(platform::win32::toWide(path).c_str(), GENERIC_READ, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                 : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(holder != INVALID_HANDLE_VALUE, held);
+        const FileError error = platform::writeFileReplacing(path.c_str(), "new", 3);
+        if (held) {
+            ::CloseHandle(holder);
+            EXPECT_TRUE(error == kSharingViolation || error == kAccessDenied) << error;
+            EXPECT_EQ(dir.readFile("preset.h2p"), "old contents");
+        } else {
+            EXPECT_EQ(error, kNone);
+            EXPECT_EQ(dir.readFile("preset.h2p"), "new");
+        }
+        std::vector<platform::FolderEntry> entries;
+        ASSERT_EQ(platform::listFolder(dir.path().c_str(), entries), kNone);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, "preset.h2p");
+    }
+}
+
+// Paths beyond MAX_PATH go to the file calls in their long form.
+TEST(Win32LongPaths, TakeTheLongFormFromItsLengthOn)
+{
+    const std::string folder = "C:/Users/" + std::string(300, 'x');
+    const std::wstring wideFolder = L"C:\\Users\\" + std::wstring(300, L'x');
+    struct PathCase {
+        std::string path;
+        std::wstring expected;
+    };
+    const std::vector<PathCase> cases = {
+        {"C:/Users/short.txt", L"C:/Users/short.txt"},
+        {folder + "/a.txt", L"\\\\?\\" + wideFolder + L"\\a.txt"},
+        {folder + "/sub/../a.txt", L"\\\\?\\" + wideFolder + L"\\a.txt"},
+        {"//server/share/" + std::string(300, 'y'),
+         L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'y')},
+        // Already long, or not a full path: as they stand.
+        {"//?/C:/" + std::string(300, 'z'), L"//?/C:/" + std::wstring(300, L'z')},
+        {std::string(300, 'r'), std::wstring(300, L'r')},
+    };
+    for (const PathCase& c : cases)
+        EXPECT_EQ(platform::win32::toFilePath(c.path), c.expected) << c.path.substr(0, 40);
+}
+
+TEST(Win32LongPaths, FilesAndFoldersBeyondMaxPathWork)
 {
     testsupport::TempDir dir;
-    dir.writeFile("preset.h2p", "old contents");
-    const std::string path = dir.file("preset.h2p");
-    ASSERT_EQ(platform::writeFileReplacing(path.c_str(), "new", 3), kNone);
-    EXPECT_EQ(dir.readFile("preset.h2p"), "new");
+    std::string folder = dir.path();
+    while (folder.size() < 300)
+        folder += "/" + std::string(40, 'f');
+    ASSERT_EQ(platform::createFolders(folder.c_str()), kNone);
+    const std::string file = folder + "/preset.h2p";
+    ASSERT_EQ(platform::writeFileReplacing(file.c_str(), "abc", 3), kNone);
+    platform::EntryInfo info;
+    ASSERT_EQ(platform::getEntryInfo(file.c_str(), info), kNone);
+    EXPECT_EQ(info.size, 3u);
+    const std::string copy = folder + "/copy.h2p";
+    EXPECT_EQ(platform::copyFile(file.c_str(), copy.c_str(), true), kNone);
     std::vector<platform::FolderEntry> entries;
-    ASSERT_EQ(platform::listFolder(dir.path().c_str(), entries), kNone);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, "preset.h2p");
+    ASSERT_EQ(platform::listFolder(folder.c_str(), entries), kNone);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(platform::removeFile(copy.c_str()), kNone);
+    EXPECT_EQ(platform::removeFile(file.c_str()), kNone);
+    EXPECT_EQ(platform::queryEntry(file.c_str()), platform::EntryKind::missing);
 }
 
 TEST(Win32Listing, IsSortedAsOnEveryPlatform)
@@ -298,11 +362,15 @@ TEST_F(Win32DataRoot, TheFolderWinsOverTheLinkAndABrokenLinkFallsBackToTheDataHo
         bool link;
         bool linkTargetExists;
         std::string expected; // below the temporary folder
+        bool userCopy = false;
     };
     const std::vector<RootCase> cases = {
         {"folder and link", true, true, true, "Plugins/KestanK4.data/"},
         {"link to a missing folder", false, true, false, "Home"},
         {"neither", false, false, false, "Home"},
+        // Made once the folder beside could not be written: the user's
+        // library from then on, for hosts run elevated as well.
+        {"the user's copy of the folder", true, false, false, "Home/KestanK4.data/", true},
     };
     for (const RootCase& c : cases) {
         testsupport::TempDir dir;
@@ -314,6 +382,8 @@ TEST_F(Win32DataRoot, TheFolderWinsOverTheLinkAndABrokenLinkFallsBackToTheDataHo
         resetDataFolderSearch();
         if (c.folder)
             dir.makeDir("Plugins/KestanK4.data");
+        if (c.userCopy)
+            dir.makeDir("Home/KestanK4.data");
         if (c.linkTargetExists)
             dir.makeDir("Target");
         if (c.link) {

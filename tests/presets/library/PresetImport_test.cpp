@@ -5,11 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace librarytest::PresetImport_test {
 namespace {
+
+// Sets the size of a file below the folder (a sparse file where the file
+// system has them).
+void resizeFile(const testsupport::TempDir& dir, const std::string& relative, uintmax_t size)
+{
+    const std::string path = dir.file(relative);
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                                 size);
+}
 
 // A state text as the plug-in writes it, told apart by its last line.
 std::string state(const std::string& mark)
@@ -70,7 +82,8 @@ TEST_F(ImportTest, MoveCarriesTheTagOnlyAfterSuccess)
     EXPECT_TRUE(list->favouritesTagger()->hasTag("/Keys/", "Bass 2.h2p"));
 
     // A move that fails keeps the tag where it was.
-    ASSERT_EQ(::rename(dir.file(presets() + "/Lead.h2p").c_str(), dir.file("gone.h2p").c_str()), 0);
+    ASSERT_EQ(std::rename(dir.file(presets() + "/Lead.h2p").c_str(), dir.file("gone.h2p").c_str()),
+              0);
     EXPECT_EQ(list->importFiles(source("Lead.h2p").c_str(), keys, false), 0);
     EXPECT_TRUE(trace.contains("' does not exist; it is passed over"));
     EXPECT_TRUE(list->junkTagger()->hasTag("/", "Lead.h2p"));
@@ -141,30 +154,30 @@ TEST_F(ImportTest, OnlyRegularFilesThatReadAsPresetsComeIn)
     const std::vector<uint8_t> foreign =
         PresetFxp::buildProgram(chunk.data(), uint32_t(chunk.size()), kPluginId + 1, 0, "F");
     write("outside/Foreign.fxp", std::string(foreign.begin(), foreign.end()));
+    struct RefusedCase {
+        const char* name;
+        const char* reason;
+    };
+    std::vector<RefusedCase> cases;
+#ifndef _WIN32
+    // Links and pipes are POSIX's here.
     ASSERT_EQ(::symlink(dir.file("outside/secret").c_str(), dir.file("outside/shadow.h2p").c_str()),
               0);
     // A link to a real preset is refused as well: what it points to may change.
     ASSERT_EQ(::symlink(dir.file("outside/Bass.h2p").c_str(), dir.file("outside/link.h2p").c_str()),
               0);
     ASSERT_EQ(::mkfifo(dir.file("outside/pipe.h2p").c_str(), 0600), 0);
+    cases.push_back({"shadow.h2p", "is a link"});
+    cases.push_back({"link.h2p", "is a link"});
+    cases.push_back({"pipe.h2p", "is not a regular file"});
+#endif
     // Larger than the library ever loads: a sparse file, nothing on disk.
     write("outside/huge.h2p", state("huge"));
-    ASSERT_EQ(::truncate(dir.file("outside/huge.h2p").c_str(),
-                         off_t(PresetLibrary::kMaxPresetFileBytes) + 1),
-              0);
-
-    const struct {
-        const char* name;
-        const char* reason;
-    } cases[] = {
-        {"shadow.h2p", "is a link"},
-        {"link.h2p", "is a link"},
-        {"pipe.h2p", "is not a regular file"},
-        {"huge.h2p", "is larger than the 64 MiB"},
-        {"not a state.h2p", "does not read as a preset"},
-        {"Foreign.fxp", "does not read as a preset"},
-        {"words.aupreset", "does not read as a preset"},
-    };
+    resizeFile(dir, "outside/huge.h2p", PresetLibrary::kMaxPresetFileBytes + 1);
+    cases.push_back({"huge.h2p", "is larger than the 64 MiB"});
+    cases.push_back({"not a state.h2p", "does not read as a preset"});
+    cases.push_back({"Foreign.fxp", "does not read as a preset"});
+    cases.push_back({"words.aupreset", "does not read as a preset"});
     for (const auto& c : cases) {
         PresetImportReport report;
         EXPECT_EQ(list->importFiles(dir.file(std::string("outside/") + c.name).c_str(), keys, true,
@@ -211,10 +224,9 @@ TEST_F(ImportTest, ADropBringsInABoundedNumberOfFilesAndBytes)
         << report.firstReason;
 
     // Two files that each fit but not both: the second is refused unread.
-    const off_t size = off_t(ModulePresetList::kMaxImportBytes / 2 + 1);
     for (const char* name : {"big/One.h2p", "big/Two.h2p"}) {
         write(name, state(name));
-        ASSERT_EQ(::truncate(dir.file(name).c_str(), size), 0);
+        resizeFile(dir, name, ModulePresetList::kMaxImportBytes / 2 + 1);
     }
     const std::string two = dir.file("big/One.h2p") + "\n" + dir.file("big/Two.h2p");
     EXPECT_EQ(list->importFiles(two.c_str(), keys, true, &report), 1);

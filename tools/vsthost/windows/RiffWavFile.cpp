@@ -2,6 +2,8 @@
 // libsndfile): 32-bit float, 16- or 24-bit integer PCM, little-endian.
 #include "WavFile.h"
 
+#include "platform/FileSystemPath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -93,7 +95,7 @@ bool writeWav(const std::string& path, const AudioBuffer& audio, int sampleRate,
             }
         }
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::fileSystemPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
@@ -105,7 +107,7 @@ bool writeWav(const std::string& path, const AudioBuffer& audio, int sampleRate,
 
 bool readWav(const std::string& path, AudioBuffer& audio, int& sampleRate, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::fileSystemPath(path), std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
         return false;

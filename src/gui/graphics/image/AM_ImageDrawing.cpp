@@ -13,29 +13,83 @@
 #include <agg_trans_affine.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-// The rasterizer, scanline and span buffers of image drawing, one set per
-// drawing thread. Reached through a pointer of the initial-exec model: a
-// loaded module then never calls the dynamic lookup that allocates thread
-// storage on a thread's first access.
+// The rasterizer, scanline and span buffers of image drawing. A drawing
+// borrows a set from a small pool and gives it back, so a steady redraw
+// allocates nothing and every thread that draws at once has its own set.
+// The pool is a plain static of this module: nothing per thread outlives the
+// module or keeps it loaded (a thread-local object with a destructor would
+// have the C++ runtime pin the module, or run this module's code at the exit
+// of a host thread after the module is gone).
 struct ImageScratch {
     agg::span_allocator<agg::rgba8> allocator;
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
 };
 
-ImageScratch& imageScratch()
+class ImageScratchPool {
+public:
+    ImageScratchPool() = default;
+    ImageScratchPool(const ImageScratchPool&) = delete;
+    ImageScratchPool& operator=(const ImageScratchPool&) = delete;
+    ~ImageScratchPool()
+    {
+        for (auto& slot : slots_)
+            delete slot.exchange(nullptr, std::memory_order_acquire);
+    }
+
+    // A set kept from an earlier drawing when one is free, else a new one.
+    std::unique_ptr<ImageScratch> take()
+    {
+        for (auto& slot : slots_) {
+            if (ImageScratch* kept = slot.exchange(nullptr, std::memory_order_acquire))
+                return std::unique_ptr<ImageScratch>(kept);
+        }
+        return std::make_unique<ImageScratch>();
+    }
+    // Keeps the set for the next drawing; one beyond the pool's size (more
+    // threads drew at once than it holds) is freed.
+    void giveBack(std::unique_ptr<ImageScratch> scratch)
+    {
+        for (auto& slot : slots_) {
+            ImageScratch* empty = nullptr;
+            if (slot.compare_exchange_strong(empty, scratch.get(), std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+                scratch.release();
+                return;
+            }
+        }
+    }
+
+private:
+    std::array<std::atomic<ImageScratch*>, 4> slots_{};
+};
+
+ImageScratchPool& scratchPool()
 {
-    __attribute__((tls_model("initial-exec"))) thread_local std::unique_ptr<ImageScratch> scratch;
-    if (!scratch)
-        scratch = std::make_unique<ImageScratch>();
-    return *scratch;
+    static ImageScratchPool pool;
+    return pool;
 }
+
+// A set borrowed for one drawing.
+class BorrowedScratch {
+public:
+    BorrowedScratch() : scratch_(scratchPool().take()) {}
+    BorrowedScratch(const BorrowedScratch&) = delete;
+    BorrowedScratch& operator=(const BorrowedScratch&) = delete;
+    ~BorrowedScratch() { scratchPool().giveBack(std::move(scratch_)); }
+    ImageScratch& operator*() { return *scratch_; }
+
+private:
+    std::unique_ptr<ImageScratch> scratch_;
+};
 
 using PixelFormat = agg::pixfmt_bgra32;
 using RendererBase = agg::renderer_base<PixelFormat>;
@@ -91,7 +145,8 @@ void drawMapped(const AM_ImageTarget& target, const AM_PixelMap& image, double x
     Interpolator interpolator(mapping);
     AM_BilinearSpans spans(imageRows, interpolator, kOutsideImage);
     // Kept from call to call, so that a steady redraw allocates nothing.
-    ImageScratch& scratch = imageScratch();
+    BorrowedScratch borrowed;
+    ImageScratch& scratch = *borrowed;
     agg::span_allocator<agg::rgba8>& allocator = scratch.allocator;
     agg::rasterizer_scanline_aa<>& rasterizer = scratch.rasterizer;
     rasterizer.reset();

@@ -2,7 +2,7 @@
 
 #include "foundation/AM_STD.h"
 #include "gui/graphics/text/AM_FontSettings.h"
-#include "platform/NarrowPath.h"
+#include "platform/FileSystem.h"
 #include "platform/SystemFonts.h"
 #include "platform/Trace.h"
 
@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +31,28 @@ using PixelFormat = agg::pixfmt_bgra32;
 using RendererBase = agg::renderer_base<PixelFormat>;
 
 constexpr unsigned kMaxFaces = 32;
+// A font file larger than this is not read (the largest faces with every
+// script are some tens of MiB).
+constexpr uint64_t kMaxFontFileBytes = uint64_t(64) << 20;
+
+// The whole file through the platform's file calls, which take any path;
+// false when it cannot be read or is empty or too large.
+bool readFontFile(const std::string& path, std::vector<char>& bytes)
+{
+    platform::FileHandle file = platform::kNoFile;
+    if (platform::openFile(path.c_str(), platform::FileAccess::read, false, file) != 0)
+        return false;
+    uint64_t size = 0;
+    bool read = platform::getFileSize(file, size) == 0 && size > 0 && size <= kMaxFontFileBytes;
+    if (read) {
+        bytes.resize(size_t(size));
+        size_t done = 0;
+        read = platform::readFile(file, bytes.data(), bytes.size(), done) == 0 &&
+               done == bytes.size();
+    }
+    platform::closeFile(file);
+    return read;
+}
 constexpr char kSystemFontMark = '#';
 constexpr uint32_t kReplacementCharacter = 0xfffd;
 constexpr uint32_t kLargestCachedCode = 0xffff;
@@ -100,6 +124,33 @@ struct AM_TextEngine::Impl {
     };
     bool settingValid = false;
     Setting setting;
+    // The bytes of each face the engine holds, in the order it loaded them:
+    // FreeType reads a face from memory that must live as long as the face,
+    // and the engine drops its oldest face when it is full. (FreeType's own
+    // file opening takes narrow names, which on Windows cannot name every
+    // path.)
+    std::deque<std::pair<std::string, std::vector<char>>> faceBytes;
+
+    // Sets the engine to the face of the font file, reading it the first
+    // time; false when the file cannot be read or holds no face.
+    bool loadFont(const std::string& path, agg::glyph_rendering rendering)
+    {
+        for (const auto& [loaded, bytes] : faceBytes)
+            if (loaded == path)
+                return engine.load_font(path.c_str(), 0, rendering, bytes.data(),
+                                        long(bytes.size()));
+        std::vector<char> bytes;
+        if (!readFontFile(path, bytes))
+            return false;
+        const bool loaded =
+            engine.load_font(path.c_str(), 0, rendering, bytes.data(), long(bytes.size()));
+        // A new face, loaded or not, made a full engine drop its oldest.
+        if (faceBytes.size() >= kMaxFaces)
+            faceBytes.pop_front();
+        if (loaded)
+            faceBytes.emplace_back(path, std::move(bytes));
+        return loaded;
+    }
     // The gamma last given to the engine, if any.
     bool engineGammaSet = false;
     float engineGamma = 0;
@@ -117,8 +168,7 @@ struct AM_TextEngine::Impl {
             return true;
         settingValid = false;
         engine.flip_y(true);
-        // FreeType opens the file by a narrow name of its own.
-        if (!engine.load_font(platform::narrowFilePath(path).c_str(), 0, rendering))
+        if (!loadFont(path, rendering))
             return false;
         engine.hinting(hinting);
         engine.height(size);
@@ -165,8 +215,7 @@ struct AM_TextEngine::Impl {
             const char* name = style.fontFileName != nullptr ? style.fontFileName : "";
             std::string systemPath;
             if (name[0] == kSystemFontMark && platform::findSystemFontFile(name + 1, systemPath) &&
-                engine.load_font(platform::narrowFilePath(systemPath).c_str(), 0,
-                                 renderingOf(style.glyphMode)))
+                loadFont(systemPath, renderingOf(style.glyphMode)))
                 AM_FontSettings::resolve(use, systemPath);
             else
                 AM_FontSettings::resolve(use, AM_FontSettings::folder() +
