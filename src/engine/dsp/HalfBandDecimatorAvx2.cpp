@@ -1,15 +1,13 @@
 // The decimation of four voices in AVX2 lanes, and of one voice or two in
 // the AVX2 encoding of the baseline code. This file is compiled with AVX2
-// code generation (see CMakeLists.txt), and again with AVX-512 code
-// generation by HalfBandDecimatorEvex.cpp (VectorEncoding.h); it is called
-// only where the processor has AVX2. Its 32-byte vectors move with
+// code generation (see CMakeLists.txt); it is called only where the
+// processor has AVX2. Its 32-byte vectors move with
 // unaligned loads and stores: not every platform's stack keeps 32-byte
 // alignment.
 
 #include "engine/dsp/HalfBandDecimator.h"
 
 #include "engine/dsp/HalfBandDecimatorKernel.h"
-#include "engine/dsp/VectorEncoding.h"
 
 #include <immintrin.h>
 
@@ -202,29 +200,9 @@ void decimateQuad(float* const* out, const QuadFrames& frames, int32_t count, in
 
 } // namespace
 
-#if !defined(KK_EVEX_TWIN)
-void decimateHalfBandQuadEvex(float* const* out, const float* const* work, int32_t count, int32_t n,
-                              HalfBandState* const* stateA, HalfBandState* const* stateB);
-void decimateHalfBandQuadRowsEvex(float* const* out, const float* rows, int32_t stride,
-                                  int32_t count, int32_t n, HalfBandState* const* stateA,
-                                  HalfBandState* const* stateB);
-void decimateHalfBandAvx2Evex(float* left, float* right, float* work, int32_t n,
-                              HalfBandState& stateA, HalfBandState& stateB);
-void decimateHalfBandPairRowsAvx2Evex(float* out0, float* out1, const float* rows, int32_t stride,
-                                      float* scratch, int32_t n, HalfBandState& stateA0,
-                                      HalfBandState& stateB0, HalfBandState& stateA1,
-                                      HalfBandState& stateB1);
-void decimateHalfBandPairAvx2Evex(float* out0, float* out1, const float* work0, const float* work1,
-                                  float* scratch, int32_t n, HalfBandState& stateA0,
-                                  HalfBandState& stateB0, HalfBandState& stateA1,
-                                  HalfBandState& stateB1);
-#endif
-
-void KK_WIDE_ENTRY(decimateHalfBandQuad)(float* const* out, const float* const* work, int32_t count,
-                                         int32_t n, HalfBandState* const* stateA,
-                                         HalfBandState* const* stateB)
+void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t count, int32_t n,
+                          HalfBandState* const* stateA, HalfBandState* const* stateB)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandQuad, out, work, count, n, stateA, stateB)
     if (!out || !work || !stateA || !stateB || count < 3 || count > kMaxQuadVoices || n <= 0)
         return;
     // The missing fourth voice repeats voice 0.
@@ -233,42 +211,35 @@ void KK_WIDE_ENTRY(decimateHalfBandQuad)(float* const* out, const float* const* 
     decimateQuad(out, frames, count, n, stateA, stateB);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandQuadRows)(float* const* out, const float* rows, int32_t stride,
-                                             int32_t count, int32_t n, HalfBandState* const* stateA,
-                                             HalfBandState* const* stateB)
+void decimateHalfBandQuadRows(float* const* out, const float* rows, int32_t stride, int32_t count,
+                              int32_t n, HalfBandState* const* stateA, HalfBandState* const* stateB)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandQuadRows, out, rows, stride, count, n, stateA, stateB)
     if (!out || !rows || stride < kMaxQuadVoices || !stateA || !stateB || count < 3 ||
         count > kMaxQuadVoices || n <= 0)
         return;
     decimateQuad(out, QuadFrames{{}, rows, stride}, count, n, stateA, stateB);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandAvx2)(float* left, float* right, float* work, int32_t n,
-                                         HalfBandState& stateA, HalfBandState& stateB)
+void decimateHalfBandAvx2(float* left, float* right, float* work, int32_t n, HalfBandState& stateA,
+                          HalfBandState& stateB)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandAvx2, left, right, work, n, stateA, stateB)
     halfbandkernel::decimate(left, right, work, n, stateA, stateB);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandPairRowsAvx2)(float* out0, float* out1, const float* rows,
-                                                 int32_t stride, float* scratch, int32_t n,
-                                                 HalfBandState& stateA0, HalfBandState& stateB0,
-                                                 HalfBandState& stateA1, HalfBandState& stateB1)
+void decimateHalfBandPairRowsAvx2(float* out0, float* out1, const float* rows, int32_t stride,
+                                  float* scratch, int32_t n, HalfBandState& stateA0,
+                                  HalfBandState& stateB0, HalfBandState& stateA1,
+                                  HalfBandState& stateB1)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandPairRowsAvx2, out0, out1, rows, stride, scratch, n, stateA0,
-                    stateB0, stateA1, stateB1)
     halfbandkernel::decimatePairRows(out0, out1, rows, stride, scratch, n, stateA0, stateB0,
                                      stateA1, stateB1);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandPairAvx2)(float* out0, float* out1, const float* work0,
-                                             const float* work1, float* scratch, int32_t n,
-                                             HalfBandState& stateA0, HalfBandState& stateB0,
-                                             HalfBandState& stateA1, HalfBandState& stateB1)
+void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, const float* work1,
+                              float* scratch, int32_t n, HalfBandState& stateA0,
+                              HalfBandState& stateB0, HalfBandState& stateA1,
+                              HalfBandState& stateB1)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandPairAvx2, out0, out1, work0, work1, scratch, n, stateA0,
-                    stateB0, stateA1, stateB1)
     halfbandkernel::decimatePair(out0, out1, work0, work1, scratch, n, stateA0, stateB0, stateA1,
                                  stateB1);
 }

@@ -1,7 +1,6 @@
 #include "engine/dsp/HalfBandDecimator.h"
 
 #include "engine/dsp/AM_RealFFT.h"
-#include "engine/dsp/VectorEncoding.h"
 
 #include "AllocationCounter.h"
 
@@ -11,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -341,22 +339,6 @@ TEST(HalfBandDecimator, AfterADroppedRemainderTheNextCallContinuesTheStream)
 // samples and states of its own decimation, bit for bit, over blocks of any
 // length (a remainder that is not written included); so do the one voice's
 // and the pair's decimation in the AVX2 encoding.
-// Runs `body` with the AVX2 entries in the AVX2 encoding and, where the
-// processor has it, in the AVX-512 one.
-void forEachEncoding(const std::function<void()>& body)
-{
-    for (bool evex : {false, true}) {
-        if (evex && !enginedsp::processorHasEvex())
-            continue;
-        SCOPED_TRACE(evex ? "AVX-512 encoding" : "AVX2 encoding");
-        enginedsp::setEvexKernelsAllowed(evex);
-        body();
-        enginedsp::setEvexKernelsAllowed(true);
-        if (testing::Test::HasFatalFailure())
-            return;
-    }
-}
-
 void pairOfVoicesIsEachVoiceAlone()
 {
     __builtin_cpu_init();
@@ -433,7 +415,7 @@ void pairOfVoicesIsEachVoiceAlone()
 
 TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
 {
-    forEachEncoding(pairOfVoicesIsEachVoiceAlone);
+    pairOfVoicesIsEachVoiceAlone();
 }
 
 // Three or four voices decimated together in AVX2 lanes give each voice's
@@ -493,7 +475,7 @@ void fourVoicesAreEachVoiceAlone()
 
 TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
 {
-    forEachEncoding(fourVoicesAreEachVoiceAlone);
+    fourVoicesAreEachVoiceAlone();
 }
 
 // Two, three or four voices read from rows of voices side by side (the
@@ -569,7 +551,7 @@ void voicesReadFromRowsAreEachVoiceAlone()
 
 TEST(HalfBandDecimator, VoicesReadFromRowsAreEachVoiceAlone)
 {
-    forEachEncoding(voicesReadFromRowsAreEachVoiceAlone);
+    voicesReadFromRowsAreEachVoiceAlone();
 }
 
 TEST(HalfBandDecimator, DecimationAllocatesNothing)

@@ -11,8 +11,6 @@
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
 
-#include "engine/dsp/VectorEncoding.h"
-
 #include "synth/dsp/BiquadDesign.h"
 #include "synth/dsp/Oscillators.h"
 #include "synth/dsp/PitchTable.h"
@@ -139,38 +137,26 @@ void expectSame(const Voice& v, int32_t block)
     EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
 }
 
-// The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes
-// (in the AVX2 encoding, and in the AVX-512 one where the processor has it).
+// The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes.
 // sse2Inputs: the 4-lane kernel forming its inputs in its frame loop.
-enum class Kernel { sse2, sse2Pair, avx2, avx2Evex, sse2Inputs };
+enum class Kernel { sse2, sse2Pair, avx2, sse2Inputs };
 
 bool available(Kernel kernel)
 {
     switch (kernel) {
     case Kernel::avx2:
         return synthdsp::processorHasAvx2();
-    case Kernel::avx2Evex:
-        return enginedsp::processorHasEvex();
     default:
         return true;
     }
 }
-
-// The wide kernels run in the AVX-512 encoding while it is allowed.
-struct Encoding {
-    explicit Encoding(bool evex) { enginedsp::setEvexKernelsAllowed(evex); }
-    ~Encoding() { enginedsp::setEvexKernelsAllowed(true); }
-    Encoding(const Encoding&) = delete;
-    Encoding& operator=(const Encoding&) = delete;
-};
 
 // With `fromRows` the lanes read each voice's mix and first oscillator
 // from rows of the group (one column per voice) and write their output to
 // a row of the group, and the voices' work buffers hold NaN throughout.
 void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 {
-    const Encoding encoding(kernel == Kernel::avx2Evex);
-    const bool wide = kernel == Kernel::avx2 || kernel == Kernel::avx2Evex;
+    const bool wide = kernel == Kernel::avx2;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -300,8 +286,7 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
 
 TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel :
-         {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::avx2Evex, Kernel::sse2Inputs}) {
+    for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::sse2Inputs}) {
         if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 32; ++seed) {
@@ -323,7 +308,6 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 // hold), the noise of each voice its own.
 void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
 {
-    const Encoding encoding(kernel == Kernel::avx2Evex);
     const bool wide = kernel != Kernel::sse2;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
@@ -371,7 +355,7 @@ void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
 
 TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::avx2, Kernel::avx2Evex}) {
+    for (Kernel kernel : {Kernel::sse2, Kernel::avx2}) {
         if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 32; ++seed) {
@@ -445,7 +429,6 @@ void randomiseSources(std::mt19937& rng, SourcedVoice& v)
 
 void runSourcedGroupCase(uint32_t seed, int32_t count, Kernel kernel)
 {
-    const Encoding encoding(kernel == Kernel::avx2Evex);
     const bool wide = kernel != Kernel::sse2;
     std::mt19937 rng(seed);
     const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
@@ -527,7 +510,7 @@ void runSourcedGroupCase(uint32_t seed, int32_t count, Kernel kernel)
 
 TEST(FilterLanes, AGroupRenderingItsOscillatorsIsEachVoiceAloneBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::avx2, Kernel::avx2Evex}) {
+    for (Kernel kernel : {Kernel::sse2, Kernel::avx2}) {
         if (!available(kernel))
             continue;
         for (uint32_t seed = 0; seed < 24; ++seed) {

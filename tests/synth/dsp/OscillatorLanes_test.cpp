@@ -12,8 +12,6 @@
 
 #include "synth/dsp/FilterLanes.h"
 
-#include "engine/dsp/VectorEncoding.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -227,32 +225,8 @@ std::vector<Width> widths()
          8},
     };
     if (synthdsp::processorHasAvx2()) {
-        // The AVX2 entries in the AVX2 encoding; below, where the processor
-        // has it, in the AVX-512 one.
-        list.push_back({"AVX2 x8",
-                        [](const OscillatorLane* lanes, int32_t count,
-                           const synthdsp::OscillatorTables& tables, int32_t frames,
-                           const synthdsp::OscillatorLaneRows* rows) {
-                            enginedsp::setEvexKernelsAllowed(false);
-                            synthdsp::renderOscillatorLanes8(lanes, count, tables, frames, rows);
-                            enginedsp::setEvexKernelsAllowed(true);
-                        },
-                        8});
-        list.push_back({"SSE2 x4 in the AVX2 encoding",
-                        [](const OscillatorLane* lanes, int32_t count,
-                           const synthdsp::OscillatorTables& tables, int32_t frames,
-                           const synthdsp::OscillatorLaneRows* rows) {
-                            enginedsp::setEvexKernelsAllowed(false);
-                            synthdsp::renderOscillatorLanes4Avx2(lanes, count, tables, frames,
-                                                                 rows);
-                            enginedsp::setEvexKernelsAllowed(true);
-                        },
-                        4});
-    }
-    if (enginedsp::processorHasEvex()) {
-        list.push_back({"AVX2 x8 in the AVX-512 encoding", synthdsp::renderOscillatorLanes8, 8});
-        list.push_back(
-            {"SSE2 x4 in the AVX-512 encoding", synthdsp::renderOscillatorLanes4Avx2, 4});
+        list.push_back({"AVX2 x8", synthdsp::renderOscillatorLanes8, 8});
+        list.push_back({"SSE2 x4 in the AVX2 encoding", synthdsp::renderOscillatorLanes4Avx2, 4});
     }
     return list;
 }
