@@ -49,12 +49,9 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// Lane groups of two voices, and with AVX2 of up to four, run the filter
-// stage of a voice group (each voice's sections in lanes of their own);
-// larger ones the voice lanes (in SSE2 vectors the lanes take three or four
-// voices faster than four vectors of a group).
-constexpr int32_t kPairVoices = 2;
-constexpr int32_t kGroupVoices = synthdsp::kMaxFilterGroup;
+// Lane groups of two voices run the filter stage of a voice group (each
+// voice's sections in lanes of their own); larger ones the voice lanes.
+constexpr int32_t kPairVoices = synthdsp::kMaxFilterGroup;
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
 
@@ -302,12 +299,10 @@ OscillatorInput oscillatorInput(const VoiceInputs& in, const AM_ProcessContext* 
 }
 
 // The stages between the oscillators (already rendered into `buf`) and the
-// filter: noise (unless the filter stage adds it itself), the high-pass's
-// tuning and the feedback biquads' ramp.
+// filter: noise, the high-pass's tuning and the feedback biquads' ramp.
 FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
                                    const VoiceInputs& in, const AM_ProcessContext* ctx,
-                                   int32_t start, int32_t length, const StretchBuffers& buf,
-                                   bool noise = true)
+                                   int32_t start, int32_t length, const StretchBuffers& buf)
 {
     const Words& p = in.p;
     const int32_t firstSample = start * k_samplesPerUnit;
@@ -319,12 +314,10 @@ FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
     const int32_t dest = p.integer(K::k_pAudioRateDest);
     const float* crossModRow = in.rows[k_kestanRowCrossMod];
 
-    if (noise) {
-        if (buf.mix)
-            mixNoise(p, g, firstSample, hostSamples, buf.mix, buf.mixStride);
-        else
-            mixNoise(p, g, firstSample, hostSamples, buf.work, kWorkStride);
-    }
+    if (buf.mix)
+        mixNoise(p, g, firstSample, hostSamples, buf.mix, buf.mixStride);
+    else
+        mixNoise(p, g, firstSample, hostSamples, buf.work, kWorkStride);
     setHighpassRamp(v, p, in, ctx->samplePeriodD / k_kestanOversampling, voiceRow, frames);
 
     FilterInput f{synthdsp::makeFilterBlock(filterSettings(p, voiceRow), period),
@@ -410,16 +403,15 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
 // A lane group's filter stage for a few voices: each voice's sections in
 // lanes of their own, the voices side by side, each with its high-pass in
 // the frame loop.
-void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters,
-                 const synthdsp::FilterGroupSources* sources)
+void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters)
 {
-    synthdsp::FilterGroupVoice voices[kGroupVoices];
+    synthdsp::FilterGroupVoice voices[kPairVoices];
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         filters[m].buffers.highpass = &v.highpass;
         voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
-    synthdsp::processFilterGroup(voices, size, filters[0].frames, sources);
+    synthdsp::processFilterGroup(voices, size, filters[0].frames);
 }
 
 // A lane group's filter stage in voice lanes: the stage's inputs through
@@ -463,12 +455,12 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                                            g.laneMix);
 }
 
-// A lane group back to the host rate: four or three voices at a time in
-// AVX2 lanes where the processor has them, else two at a time (in the AVX2
-// encoding where the processor has it), a voice left over alone (a filtered
-// voice's channels are equal, so the right one is the left one). The
-// filtered frames are in the voices' work buffers, or with `rows` in the
-// group's output row (one column per voice).
+// A lane group back to the host rate: from the group's output row (one
+// column per voice; with `rows` null, a voice group's two voices from their
+// work buffers) four or three voices at a time in AVX2 lanes where the
+// processor has them, else two at a time (in the AVX2 encoding where the
+// processor has it), a voice left over alone (a filtered voice's channels
+// are equal, so the right one is the left one).
 void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                    const float* rows = nullptr)
 {
@@ -479,24 +471,18 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         const int32_t left = size - m;
         const int32_t hostSamples = first.job.length * k_samplesPerUnit;
         int32_t taken = 0;
-        if (wide && left >= 3) {
+        if (wide && rows && left >= 3) {
             taken = std::min<int32_t>(left, enginedsp::kMaxQuadVoices);
             float* out[enginedsp::kMaxQuadVoices];
-            const float* work[enginedsp::kMaxQuadVoices];
             enginedsp::HalfBandState* a[enginedsp::kMaxQuadVoices];
             enginedsp::HalfBandState* b[enginedsp::kMaxQuadVoices];
             for (int32_t k = 0; k < taken; ++k) {
                 KestanVoiceRecord& v = *g.waiting[members[m + k]];
                 out[k] = v.job.output;
-                work[k] = g.lanes[m + k].work;
                 a[k] = &v.decimatorA;
                 b[k] = &v.decimatorB;
             }
-            if (rows)
-                enginedsp::decimateHalfBandQuadRows(out, rows + m, kColumns, taken, hostSamples, a,
-                                                    b);
-            else
-                enginedsp::decimateHalfBandQuad(out, work, taken, hostSamples, a, b);
+            enginedsp::decimateHalfBandQuadRows(out, rows + m, kColumns, taken, hostSamples, a, b);
         } else if (left >= 2) {
             taken = 2;
             KestanVoiceRecord& second = *g.waiting[members[m + 1]];
@@ -696,23 +682,13 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                                   {lane.work, signals ? lane.osc1 : nullptr,
                                    signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
         }
-        // A voice group of three or four in AVX2 vectors renders its
-        // oscillators and noise in the filter's frame loop, where their work
-        // overlaps the filter's long frame-to-frame chain. Voice lanes, and
-        // pairs (whose oscillators take less time in the one-voice loop
-        // before the filter), render them first.
-        const bool group =
-            size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse());
-        const bool fused = group && size > kPairVoices;
-        // Voice lanes take their oscillators' mix and first oscillator in
-        // the group's rows.
+        // Two voices run as a voice group, more in voice lanes, which take
+        // their oscillators' mix and first oscillator in the group's rows.
+        const bool group = size == kPairVoices;
         const synthdsp::OscillatorLaneRows rows{g.laneMix, g.laneOsc1};
-        if (!fused)
-            renderGroupOscillators(oscillatorLanes, size, tables,
-                                   k_kestanOversampling * g.waiting[i]->job.length *
-                                       k_samplesPerUnit,
-                                   group ? nullptr : &rows);
-        synthdsp::FilterGroupSources sources;
+        renderGroupOscillators(oscillatorLanes, size, tables,
+                               k_kestanOversampling * g.waiting[i]->job.length * k_samplesPerUnit,
+                               group ? nullptr : &rows);
         for (int32_t m = 0; m < size; ++m) {
             KestanVoiceRecord& v = *g.waiting[members[m]];
             KestanVoiceJob& job = v.job;
@@ -723,21 +699,10 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                 buffers.mix = g.laneMix + m;
                 buffers.mixStride = synthdsp::kMaxFilterLanes;
             }
-            filters[m] =
-                renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers, !fused);
-            if (fused) {
-                const NoiseMix noise = noiseMixOf(in.p);
-                const int32_t firstSample = job.start * k_samplesPerUnit;
-                sources.noise[m] = {
-                    noise.on,
-                    {noise.weight[0], noise.weight[1], noise.weight[2]},
-                    {g.white + firstSample, g.red + firstSample, g.pink + firstSample}};
-            }
+            filters[m] = renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers);
         }
-        sources.oscillators = oscillatorLanes;
-        sources.tables = &tables;
         if (group)
-            filterGroup(g, members, size, filters, fused ? &sources : nullptr);
+            filterGroup(g, members, size, filters);
         else
             filterInLanes(g, members, size, filters);
         decimateGroup(g, members, size, group ? nullptr : g.laneOutput);

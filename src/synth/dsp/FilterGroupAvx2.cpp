@@ -71,15 +71,11 @@ template <int32_t NV> struct Avx2Layout {
 
 } // namespace
 
-void processFilterGroupAvx2(const FilterGroupVoice* voices, int32_t count, int32_t frames,
-                            const FilterGroupSources* sources)
+void processFilterGroupAvx2(const FilterGroupVoice* voices, int32_t count, int32_t frames)
 {
-    if (!voices || frames <= 0)
+    if (!voices || count != kMaxFilterGroup || frames <= 0)
         return;
-    if (count == 2)
-        dispatch<Avx2Layout<2>>(voices, count, frames, sources);
-    else if (count == 3 || count == kMaxFilterGroup)
-        dispatch<Avx2Layout<kMaxFilterGroup>>(voices, count, frames, sources);
+    dispatch<Avx2Layout<kMaxFilterGroup>>(voices, count, frames);
 }
 
 } // namespace synthdsp

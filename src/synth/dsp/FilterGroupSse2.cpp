@@ -7,25 +7,19 @@
 
 namespace synthdsp {
 
-void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames,
-                            const FilterGroupSources* sources)
+void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames)
 {
-    if (!voices || frames <= 0)
+    if (!voices || count != kMaxFilterGroup || frames <= 0)
         return;
-    if (count == 2)
-        groupkernel::dispatch<groupkernel::Sse2Layout<2>>(voices, count, frames, sources);
-    else if (count == 3 || count == kMaxFilterGroup)
-        groupkernel::dispatch<groupkernel::Sse2Layout<kMaxFilterGroup>>(voices, count, frames,
-                                                                        sources);
+    groupkernel::dispatch<groupkernel::Sse2Layout<kMaxFilterGroup>>(voices, count, frames);
 }
 
-void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames,
-                        const FilterGroupSources* sources)
+void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames)
 {
     if (wideLanesInUse())
-        processFilterGroupAvx2(voices, count, frames, sources);
+        processFilterGroupAvx2(voices, count, frames);
     else
-        processFilterGroupSse2(voices, count, frames, sources);
+        processFilterGroupSse2(voices, count, frames);
 }
 
 } // namespace synthdsp

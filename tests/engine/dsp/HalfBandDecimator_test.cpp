@@ -418,66 +418,6 @@ TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
     pairOfVoicesIsEachVoiceAlone();
 }
 
-// Three or four voices decimated together in AVX2 lanes give each voice's
-// samples and states of its own decimation, bit for bit, over blocks longer
-// than the pieces the passes take at a time and blocks of any length.
-void fourVoicesAreEachVoiceAlone()
-{
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx2"))
-        GTEST_SKIP() << "no AVX2";
-    uint32_t seed = 5;
-    const auto noise = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
-    };
-    constexpr int32_t kVoices = enginedsp::kMaxQuadVoices;
-    constexpr int32_t kMaxN = 150;
-    for (int32_t count : {3, 4}) {
-        SCOPED_TRACE(count);
-        HalfBandState alone[kVoices][2] = {};
-        HalfBandState joined[kVoices][2] = {};
-        for (int32_t n : {150, 3, 18, 64, 65, 130}) {
-            SCOPED_TRACE(n);
-            const int32_t floats = 8 * n;
-            alignas(16) float work[kVoices][8 * kMaxN];
-            alignas(16) float copy[8 * kMaxN];
-            for (auto& w : work) {
-                for (int32_t i = 0; i < floats; i += 2)
-                    w[i] = w[i + 1] = noise();
-            }
-            std::vector<float> expected[kVoices], out[kVoices];
-            std::vector<float> right(static_cast<size_t>(n));
-            float* outputs[kVoices];
-            const float* inputs[kVoices];
-            HalfBandState* a[kVoices];
-            HalfBandState* b[kVoices];
-            for (int32_t v = 0; v < count; ++v) {
-                expected[v].assign(size_t(n), 0.0f);
-                out[v].assign(size_t(n), 0.0f);
-                std::copy_n(work[v], floats, copy);
-                decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0],
-                                 alone[v][1]);
-                outputs[v] = out[v].data();
-                inputs[v] = work[v];
-                a[v] = &joined[v][0];
-                b[v] = &joined[v][1];
-            }
-            enginedsp::decimateHalfBandQuad(outputs, inputs, count, n, a, b);
-            for (int32_t v = 0; v < count; ++v) {
-                EXPECT_EQ(out[v], expected[v]) << "voice " << v;
-                EXPECT_EQ(0, std::memcmp(&joined[v][0], &alone[v][0], sizeof(HalfBandState)));
-                EXPECT_EQ(0, std::memcmp(&joined[v][1], &alone[v][1], sizeof(HalfBandState)));
-            }
-        }
-    }
-}
-
-TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
-{
-    fourVoicesAreEachVoiceAlone();
-}
-
 // Two, three or four voices read from rows of voices side by side (the
 // filter stage's output of a lane group, one column per voice) give each
 // voice's samples and states of its own decimation, bit for bit; columns

@@ -126,13 +126,13 @@ void BM_FilterGroupSse2(benchmark::State& state)
 {
     runGroup(state, Width::sse2);
 }
-BENCHMARK(BM_FilterGroupSse2)->Arg(2)->Arg(3)->Arg(4);
+BENCHMARK(BM_FilterGroupSse2)->Arg(2);
 
 void BM_FilterGroupAvx2(benchmark::State& state)
 {
     runGroup(state, Width::avx2);
 }
-BENCHMARK(BM_FilterGroupAvx2)->Arg(2)->Arg(3)->Arg(4);
+BENCHMARK(BM_FilterGroupAvx2)->Arg(2);
 
 void BM_FilterOneVoice(benchmark::State& state)
 {
