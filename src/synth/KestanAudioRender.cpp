@@ -8,11 +8,9 @@
 
 #include "engine/dsp/FloatRuns.h"
 #include "engine/module/AM_VoiceBatch.h"
-#include "synth/dsp/FilterGroup.h"
-#include "synth/dsp/FilterLanes.h"
-#include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/VoiceControlLaws.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -365,8 +363,7 @@ FilterInput renderToFilter(const synthdsp::OscillatorTables& tables, KestanGloba
 void renderFromFilter(KestanVoiceRecord& v, float* work, int32_t length, float* left, float* right)
 {
     const int32_t hostSamples = length * k_samplesPerUnit;
-    (synthdsp::wideLanesInUse() ? enginedsp::decimateHalfBandAvx2 : enginedsp::decimateHalfBand)(
-        left, right, work, hostSamples, v.decimatorA, v.decimatorB);
+    synthdsp::voiceKernels().decimate(left, right, work, hostSamples, v.decimatorA, v.decimatorB);
     for (int32_t i = 0; i < hostSamples; ++i) {
         left[i] *= kOutputScale;
         right[i] *= kOutputScale;
@@ -411,7 +408,7 @@ void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, F
         filters[m].buffers.highpass = &v.highpass;
         voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
-    synthdsp::processFilterGroup(voices, size, filters[0].frames);
+    synthdsp::voiceKernels().filterGroup(voices, size, filters[0].frames);
 }
 
 // A lane group's filter stage in voice lanes: the stage's inputs through
@@ -450,9 +447,9 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         }
     }
     g.laneColumnsWritten = size;
-    synthdsp::processFilterLanesWithInputs(lanes, sources, size, frames, g.laneInput,
-                                           {nullptr, g.laneControl, perFrameSteps, g.laneOutput},
-                                           g.laneMix);
+    synthdsp::voiceKernels().filterLanes(lanes, sources, size, frames, g.laneInput,
+                                         {nullptr, g.laneControl, perFrameSteps, g.laneOutput},
+                                         g.laneMix);
 }
 
 // A lane group back to the host rate: from the group's output row (one
@@ -465,13 +462,13 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                    const float* rows = nullptr)
 {
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
-    const bool wide = synthdsp::wideLanesInUse();
+    const synthdsp::VoiceKernels& kernels = synthdsp::voiceKernels();
     for (int32_t m = 0; m < size;) {
         KestanVoiceRecord& first = *g.waiting[members[m]];
         const int32_t left = size - m;
         const int32_t hostSamples = first.job.length * k_samplesPerUnit;
         int32_t taken = 0;
-        if (wide && rows && left >= 3) {
+        if (kernels.decimateQuadRows && rows && left >= 3) {
             taken = std::min<int32_t>(left, enginedsp::kMaxQuadVoices);
             float* out[enginedsp::kMaxQuadVoices];
             enginedsp::HalfBandState* a[enginedsp::kMaxQuadVoices];
@@ -482,20 +479,18 @@ void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                 a[k] = &v.decimatorA;
                 b[k] = &v.decimatorB;
             }
-            enginedsp::decimateHalfBandQuadRows(out, rows + m, kColumns, taken, hostSamples, a, b);
+            kernels.decimateQuadRows(out, rows + m, kColumns, taken, hostSamples, a, b);
         } else if (left >= 2) {
             taken = 2;
             KestanVoiceRecord& second = *g.waiting[members[m + 1]];
             if (rows)
-                (wide ? enginedsp::decimateHalfBandPairRowsAvx2
-                      : enginedsp::decimateHalfBandPairRows)(
-                    first.job.output, second.job.output, rows + m, kColumns, g.work, hostSamples,
-                    first.decimatorA, first.decimatorB, second.decimatorA, second.decimatorB);
+                kernels.decimatePairRows(first.job.output, second.job.output, rows + m, kColumns,
+                                         g.work, hostSamples, first.decimatorA, first.decimatorB,
+                                         second.decimatorA, second.decimatorB);
             else
-                (wide ? enginedsp::decimateHalfBandPairAvx2 : enginedsp::decimateHalfBandPair)(
-                    first.job.output, second.job.output, g.lanes[m].work, g.lanes[m + 1].work,
-                    g.work, hostSamples, first.decimatorA, first.decimatorB, second.decimatorA,
-                    second.decimatorB);
+                kernels.decimatePair(first.job.output, second.job.output, g.lanes[m].work,
+                                     g.lanes[m + 1].work, g.work, hostSamples, first.decimatorA,
+                                     first.decimatorB, second.decimatorA, second.decimatorB);
         } else {
             float* work = g.lanes[m].work;
             if (rows) {
@@ -539,7 +534,7 @@ void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
                                         frames, lanes[m].out);
         return;
     }
-    synthdsp::renderOscillatorLanes(lanes, size, tables, frames, rows);
+    synthdsp::voiceKernels().oscillatorLanes(lanes, size, tables, frames, rows);
 }
 
 // A voice taken for a batch: its inputs now, its output at the flush.

@@ -28,17 +28,11 @@ struct FilterGroupVoice {
     FilterBuffers buffers;
 };
 
-// Runs the two voices of a group (count must be kMaxFilterGroup) over
-// `frames` frames: the frames are the mix and first oscillator in the work
-// buffers and the ring modulator's inputs in the buffers; the work buffers
-// receive the output in both floats of every frame, the states and
-// high-passes move on. Another count or frames <= 0 does nothing. Allocates
-// nothing. Audio thread.
-void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames);
-
-// The kernels by width, for tests and benchmarks (the AVX2 one only where
-// the processor has AVX2).
-void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32_t frames);
-void processFilterGroupAvx2(const FilterGroupVoice* voices, int32_t count, int32_t frames);
+// Running the two voices of a group (count must be kMaxFilterGroup) over
+// `frames` frames is the voice kernels' filterGroup (VoiceKernels.h): the
+// frames are the mix and first oscillator in the work buffers and the ring
+// modulator's inputs in the buffers; the work buffers receive the output in
+// both floats of every frame, the states and high-passes move on. Another
+// count or frames <= 0 does nothing. Allocates nothing. Audio thread.
 
 } // namespace synthdsp

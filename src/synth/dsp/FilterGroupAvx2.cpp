@@ -7,6 +7,7 @@
 
 #include "synth/dsp/FilterGroupKernel.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 #include <type_traits>
 

@@ -1,9 +1,8 @@
-// The filter stage of a group of voices in SSE2 vectors (one per voice), and
-// the choice of the width.
+// The filter stage of a group of voices in SSE2 vectors (one per voice).
 
 #include "synth/dsp/FilterGroupKernel.h"
 
-#include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 namespace synthdsp {
 
@@ -12,14 +11,6 @@ void processFilterGroupSse2(const FilterGroupVoice* voices, int32_t count, int32
     if (!voices || count != kMaxFilterGroup || frames <= 0)
         return;
     groupkernel::dispatch<groupkernel::Sse2Layout<kMaxFilterGroup>>(voices, count, frames);
-}
-
-void processFilterGroup(const FilterGroupVoice* voices, int32_t count, int32_t frames)
-{
-    if (wideLanesInUse())
-        processFilterGroupAvx2(voices, count, frames);
-    else
-        processFilterGroupSse2(voices, count, frames);
 }
 
 } // namespace synthdsp

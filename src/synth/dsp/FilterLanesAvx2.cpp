@@ -7,6 +7,7 @@
 
 #include "synth/dsp/FilterLanesKernel.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 namespace synthdsp {
 

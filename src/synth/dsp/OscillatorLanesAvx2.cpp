@@ -5,10 +5,10 @@
 
 #include <immintrin.h>
 
-#include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
 #include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/OscillatorLanesKernel.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 namespace synthdsp {
 
@@ -16,8 +16,8 @@ void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,
                             const OscillatorTables& tables, int32_t frames,
                             const OscillatorLaneRows* rows)
 {
-    if (!lanes || count < 2 || count > Avx2::W || frames <= 0 || !processorHasAvx2())
-        return renderOscillatorLanes8Sse2(lanes, count, tables, frames, rows);
+    if (!lanes || count < 2 || count > Avx2::W || frames <= 0)
+        return renderOscillatorLanesSse2(lanes, count, tables, frames, rows);
     oscillatorkernel::render<Avx2>(lanes, count, tables, frames, rows);
 }
 
@@ -25,7 +25,7 @@ void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
                                 const OscillatorTables& tables, int32_t frames,
                                 const OscillatorLaneRows* rows)
 {
-    if (!lanes || count < 2 || count > Sse2::W || frames <= 0 || !processorHasAvx2())
+    if (!lanes || count < 2 || count > Sse2::W || frames <= 0)
         return renderOscillatorLanes4(lanes, count, tables, frames, rows);
     oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
 }

@@ -2,28 +2,31 @@
 // kernel: random settings of every kind the lanes take (pole counts, the
 // resonance boost, feedback, ring modulator, filter FM, mix spread, knees),
 // random inputs, each voice's high-pass holding or gliding, lanes of 1 to 8
-// voices or groups of 2 to 4 with the voices' settings apart, over several blocks; both widths
-// (SSE2 always, AVX2 where the processor has it). The output frames and every state must match bit
-// for bit. Groups that render their voices' oscillators and noise in the
-// filter's frame loop match the voices' own oscillators, noise mix and
-// filter stage.
+// voices or groups of 2 with the voices' settings apart, over several
+// blocks, with the kernels of every encoding the processor runs. The output
+// frames and every state must match bit for bit.
 
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include "synth/dsp/BiquadDesign.h"
 #include "synth/dsp/Oscillators.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
+#include "KernelEncodings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -137,26 +140,11 @@ void expectSame(const Voice& v, int32_t block)
     EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
 }
 
-// The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes.
-// sse2Inputs: the 4-lane kernel forming its inputs in its frame loop.
-enum class Kernel { sse2, sse2Pair, avx2, sse2Inputs };
-
-bool available(Kernel kernel)
-{
-    switch (kernel) {
-    case Kernel::avx2:
-        return synthdsp::processorHasAvx2();
-    default:
-        return true;
-    }
-}
-
 // With `fromRows` the lanes read each voice's mix and first oscillator
 // from rows of the group (one column per voice) and write their output to
 // a row of the group, and the voices' work buffers hold NaN throughout.
-void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
+void runCase(uint32_t seed, int32_t count, const synthdsp::VoiceKernels& kernels, bool fromRows)
 {
-    const bool wide = kernel == Kernel::avx2;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -232,42 +220,12 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
             sources.push_back({&v.block, buffers});
             lanes.push_back({&v.laned, &v.block, v.workLaned});
         }
-        // The inputs in the width of the kernel.
-        // The inputs of more than four voices in one pass with AVX2, else
-        // four at a time.
-        if (kernel == Kernel::sse2Inputs) {
-            // The input row stays unread.
-            std::fill(input.begin(), input.end(), std::numeric_limits<float>::quiet_NaN());
-        } else if (wide && count > 4) {
-            synthdsp::prepareLaneInputs8(sources.data(), count, kFrames, input.data(),
-                                         fromRows ? mixRow.data() : nullptr);
-        } else {
-            for (int32_t i = 0; i < count; i += 4) {
-                const float* mix = fromRows ? mixRow.data() + i : nullptr;
-                if (wide)
-                    synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i),
-                                                 kFrames, input.data() + i, mix);
-                else
-                    synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
-                                                     kFrames, input.data() + i, mix);
-            }
-        }
         std::vector<float> outputRow(size_t(kFrames * kColumns), 0.0f);
-        const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps,
+        // The input row is the kernels' to form (or to leave unread).
+        const synthdsp::FilterLaneRows rows{nullptr, control.data(), perFrameSteps,
                                             fromRows ? outputRow.data() : nullptr};
-        if (kernel == Kernel::sse2Inputs)
-            for (int32_t i = 0; i < count; i += 4)
-                synthdsp::processFilterLanes4WithInputs(lanes.data() + i, sources.data() + i,
-                                                        std::min(4, count - i), kFrames, rows, i,
-                                                        fromRows ? mixRow.data() + i : nullptr);
-        else if (wide)
-            synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
-        else if (kernel == Kernel::sse2Pair)
-            synthdsp::processFilterLanes8Sse2(lanes.data(), count, kFrames, rows, 0);
-        else
-            for (int32_t i = 0; i < count; i += 4)
-                synthdsp::processFilterLanes4(lanes.data() + i, std::min(4, count - i), kFrames,
-                                              rows, i);
+        kernels.filterLanes(lanes.data(), sources.data(), count, kFrames, input.data(), rows,
+                            fromRows ? mixRow.data() : nullptr);
         if (fromRows) {
             for (size_t column = 0; column < voices.size(); ++column) {
                 Voice& v = voices[column];
@@ -284,20 +242,19 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
     }
 }
 
-TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
+using FilterKernels = KernelEncodings;
+KK_FOR_EVERY_ENCODING(FilterKernels);
+
+TEST_P(FilterKernels, EveryLaneIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::sse2Inputs}) {
-        if (!available(kernel))
-            continue;
-        for (uint32_t seed = 0; seed < 32; ++seed) {
-            for (int32_t count : {1, 3, 4, 5, 8}) {
-                for (bool fromRows : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
-                                                    << " voices " << count << " rows " << fromRows);
-                    runCase(seed, count, kernel, fromRows);
-                    if (HasFatalFailure())
-                        return;
-                }
+    for (uint32_t seed = 0; seed < 32; ++seed) {
+        for (int32_t count : {1, 3, 4, 5, 8}) {
+            for (bool fromRows : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " voices " << count << " rows " << fromRows);
+                runCase(seed, count, kernels(), fromRows);
+                if (HasFatalFailure())
+                    return;
             }
         }
     }
@@ -306,9 +263,8 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 // A group's voices with their high-passes in the frame loop: each gliding
 // or holding its tuning (one voice of a group may glide while the others
 // hold), the noise of each voice its own.
-void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
+void runGroupCase(uint32_t seed, int32_t count, const synthdsp::VoiceKernels& kernels)
 {
-    const bool wide = kernel != Kernel::sse2;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -344,26 +300,19 @@ void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
                         {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data(),
                          &v.highpassLaned}};
         }
-        if (wide)
-            synthdsp::processFilterGroupAvx2(group, count, kFrames);
-        else
-            synthdsp::processFilterGroupSse2(group, count, kFrames);
+        kernels.filterGroup(group, count, kFrames);
         for (const Voice& v : voices)
             expectSame(v, block);
     }
 }
 
-TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
+TEST_P(FilterKernels, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::avx2}) {
-        if (!available(kernel))
-            continue;
-        for (uint32_t seed = 0; seed < 32; ++seed) {
-            SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed);
-            runGroupCase(seed, synthdsp::kMaxFilterGroup, kernel);
-            if (HasFatalFailure())
-                return;
-        }
+    for (uint32_t seed = 0; seed < 32; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        runGroupCase(seed, synthdsp::kMaxFilterGroup, kernels());
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -394,13 +343,30 @@ TEST(FilterLanes, LaneKeysAndTheVoicesThatStayOut)
     EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
-// Forcing the SSE2 path switches the 8-lane kernels off.
-TEST(FilterLanes, WideLanesCanBeSwitchedOff)
+// The process runs the widest kernels the processor has (unless the
+// environment keeps it on SSE2); a test can force each encoding it can run
+// and give the choice back, and one the processor lacks is refused.
+TEST(VoiceKernels, TheChoiceIsTheWidestTheProcessorRunsAndTestsCanForceEach)
 {
-    synthdsp::setWideLanesAllowed(false);
-    EXPECT_FALSE(synthdsp::wideLanesInUse());
-    synthdsp::setWideLanesAllowed(true);
-    EXPECT_EQ(synthdsp::wideLanesInUse(), synthdsp::processorHasAvx2());
+    const char* simd = std::getenv("KESTAN_SIMD");
+    const bool keptOnSse2 = simd && std::string(simd) == "sse2";
+    const auto* avx2 = synthdsp::voiceKernelsOf(synthdsp::VectorEncoding::avx2);
+    ASSERT_NE(synthdsp::voiceKernelsOf(synthdsp::VectorEncoding::sse2), nullptr);
+    EXPECT_EQ(synthdsp::voiceKernels().encoding, avx2 && !keptOnSse2
+                                                     ? synthdsp::VectorEncoding::avx2
+                                                     : synthdsp::VectorEncoding::sse2);
+    for (const auto encoding : {synthdsp::VectorEncoding::sse2, synthdsp::VectorEncoding::avx2}) {
+        const bool runs = synthdsp::voiceKernelsOf(encoding) != nullptr;
+        EXPECT_EQ(synthdsp::useVoiceKernels(encoding), runs);
+        if (runs) {
+            EXPECT_EQ(synthdsp::voiceKernels().encoding, encoding);
+        }
+        EXPECT_EQ(std::string(synthdsp::voiceKernelsMissing(encoding)).empty(), runs);
+    }
+    synthdsp::resetVoiceKernels();
+    EXPECT_EQ(synthdsp::voiceKernels().encoding, avx2 && !keptOnSse2
+                                                     ? synthdsp::VectorEncoding::avx2
+                                                     : synthdsp::VectorEncoding::sse2);
 }
 
 } // namespace
