@@ -47,9 +47,27 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// Lane groups of two voices run the filter stage of a voice group (each
-// voice's sections in lanes of their own); larger ones the voice lanes.
-constexpr int32_t kPairVoices = synthdsp::kMaxFilterGroup;
+// How a batch's voices render, by the size of a set of voices whose filter
+// stages share a layout (equal lane keys and stretches; a voice outside the
+// lanes is a set of one):
+//
+//   voices  strategy  oscillators            filter stage          to the host rate
+//   1       alone     one-voice loop         one-voice kernel      one voice
+//   2       group     one-voice loops, or    a voice group: each   two voices from
+//                     lanes into the work    voice's sections in   their work buffers
+//                     buffers                lanes of their own
+//   3-8     lanes     oscillator lanes into  voice lanes, one      from the set's rows:
+//                     the set's rows         voice per lane        four or three voices
+//                                                                  at a time (AVX2), else
+//                                                                  two, one left alone
+//
+// The kernels of each step are those of the process's vector encoding
+// (voiceKernels()). Groups of three or four measured no faster than lanes.
+enum class Strategy : uint8_t { alone, group, lanes };
+constexpr Strategy kStrategyBySize[synthdsp::kMaxFilterLanes + 1] = {
+    Strategy::alone, Strategy::alone, Strategy::group, Strategy::lanes, Strategy::lanes,
+    Strategy::lanes, Strategy::lanes, Strategy::lanes, Strategy::lanes};
+static_assert(synthdsp::kMaxFilterGroup == 2, "a voice group takes the sets of two");
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
 
@@ -402,7 +420,7 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
 // the frame loop.
 void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters)
 {
-    synthdsp::FilterGroupVoice voices[kPairVoices];
+    synthdsp::FilterGroupVoice voices[synthdsp::kMaxFilterGroup];
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         filters[m].buffers.highpass = &v.highpass;
@@ -528,13 +546,63 @@ void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
     const auto quads = [](const synthdsp::OscillatorBlock& b) {
         return b.sineWeight == 0.0f && b.triangleWeight == 0.0f && b.crossModDepth == 0.0f;
     };
-    if (!rows && size == kPairVoices && quads(*lanes[0].block) && quads(*lanes[1].block)) {
+    if (!rows && size == 2 && quads(*lanes[0].block) && quads(*lanes[1].block)) {
         for (int32_t m = 0; m < size; ++m)
             synthdsp::renderOscillators(*lanes[m].state, *lanes[m].block, lanes[m].rows, tables,
                                         frames, lanes[m].out);
         return;
     }
     synthdsp::voiceKernels().oscillatorLanes(lanes, size, tables, frames, rows);
+}
+
+// A set of two or more voices by its strategy (group or lanes): the
+// oscillators side by side, each voice's stages up to the filter, the
+// filter stage and the way back to the host rate.
+void renderSet(const synthdsp::OscillatorTables& tables, KestanGlobalRecord& g,
+               const AM_ProcessContext* ctx, const uint32_t* members, int32_t size,
+               Strategy strategy, const bool* ringModulated)
+{
+    FilterInput filters[synthdsp::kMaxFilterLanes];
+    // The oscillators side by side, then each voice's stages up to the
+    // filter.
+    OscillatorInput oscillators[synthdsp::kMaxFilterLanes];
+    synthdsp::OscillatorLane oscillatorLanes[synthdsp::kMaxFilterLanes];
+    for (int32_t m = 0; m < size; ++m) {
+        KestanVoiceRecord& v = *g.waiting[members[m]];
+        KestanLaneScratch& lane = g.lanes[m];
+        oscillators[m] = oscillatorInput(inputsFromJob(v.job), ctx);
+        const bool signals = ringModulated[members[m]];
+        oscillatorLanes[m] = {&v.oscillators,
+                              &oscillators[m].block,
+                              oscillators[m].rows,
+                              {lane.work, signals ? lane.osc1 : nullptr,
+                               signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
+    }
+    // Voice lanes take their oscillators' mix and first oscillator in the
+    // set's rows.
+    const bool group = strategy == Strategy::group;
+    const synthdsp::OscillatorLaneRows rows{g.laneMix, g.laneOsc1};
+    renderGroupOscillators(oscillatorLanes, size, tables,
+                           k_kestanOversampling * g.waiting[members[0]]->job.length *
+                               k_samplesPerUnit,
+                           group ? nullptr : &rows);
+    for (int32_t m = 0; m < size; ++m) {
+        KestanVoiceRecord& v = *g.waiting[members[m]];
+        KestanVoiceJob& job = v.job;
+        KestanLaneScratch& lane = g.lanes[m];
+        const VoiceInputs in = inputsFromJob(job);
+        StretchBuffers buffers{lane.work, lane.osc1, lane.osc2, lane.sub};
+        if (!group) {
+            buffers.mix = g.laneMix + m;
+            buffers.mixStride = synthdsp::kMaxFilterLanes;
+        }
+        filters[m] = renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers);
+    }
+    if (group)
+        filterGroup(g, members, size, filters);
+    else
+        filterInLanes(g, members, size, filters);
+    decimateGroup(g, members, size, group ? nullptr : g.laneOutput);
 }
 
 // A voice taken for a batch: its inputs now, its output at the flush.
@@ -638,8 +706,9 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
     for (uint32_t i = 0; i < count; ++i) {
         if (done[i])
             continue;
-        // The group of voice i: it and the next voices with its key, up to
-        // the widest lanes. A voice alone renders as usual.
+        // The set of voice i: it and the next voices with its key and
+        // stretch, up to the widest lanes; it renders by the strategy of its
+        // size.
         uint32_t members[synthdsp::kMaxFilterLanes];
         int32_t size = 0;
         members[size++] = i;
@@ -650,7 +719,7 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                     members[size++] = j;
             }
         }
-        if (size == 1) {
+        if (kStrategyBySize[size] == Strategy::alone) {
             KestanVoiceRecord& v = *g.waiting[i];
             KestanVoiceJob& job = v.job;
             // The left channel is the output; the right one (the same
@@ -660,47 +729,7 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
             done[i] = true;
             continue;
         }
-
-        FilterInput filters[synthdsp::kMaxFilterLanes];
-        // The oscillators side by side, then each voice's stages up to the
-        // filter.
-        OscillatorInput oscillators[synthdsp::kMaxFilterLanes];
-        synthdsp::OscillatorLane oscillatorLanes[synthdsp::kMaxFilterLanes];
-        for (int32_t m = 0; m < size; ++m) {
-            KestanVoiceRecord& v = *g.waiting[members[m]];
-            KestanLaneScratch& lane = g.lanes[m];
-            oscillators[m] = oscillatorInput(inputsFromJob(v.job), ctx);
-            const bool signals = ringModulated[members[m]];
-            oscillatorLanes[m] = {&v.oscillators,
-                                  &oscillators[m].block,
-                                  oscillators[m].rows,
-                                  {lane.work, signals ? lane.osc1 : nullptr,
-                                   signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
-        }
-        // Two voices run as a voice group, more in voice lanes, which take
-        // their oscillators' mix and first oscillator in the group's rows.
-        const bool group = size == kPairVoices;
-        const synthdsp::OscillatorLaneRows rows{g.laneMix, g.laneOsc1};
-        renderGroupOscillators(oscillatorLanes, size, tables,
-                               k_kestanOversampling * g.waiting[i]->job.length * k_samplesPerUnit,
-                               group ? nullptr : &rows);
-        for (int32_t m = 0; m < size; ++m) {
-            KestanVoiceRecord& v = *g.waiting[members[m]];
-            KestanVoiceJob& job = v.job;
-            KestanLaneScratch& lane = g.lanes[m];
-            const VoiceInputs in = inputsFromJob(job);
-            StretchBuffers buffers{lane.work, lane.osc1, lane.osc2, lane.sub};
-            if (!group) {
-                buffers.mix = g.laneMix + m;
-                buffers.mixStride = synthdsp::kMaxFilterLanes;
-            }
-            filters[m] = renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers);
-        }
-        if (group)
-            filterGroup(g, members, size, filters);
-        else
-            filterInLanes(g, members, size, filters);
-        decimateGroup(g, members, size, group ? nullptr : g.laneOutput);
+        renderSet(tables, g, ctx, members, size, kStrategyBySize[size], ringModulated);
         for (int32_t m = 0; m < size; ++m)
             done[members[m]] = true;
     }
