@@ -47,7 +47,6 @@ using namespace filterframe;
 
 constexpr int32_t kLanes = 4; // per SSE2 vector, and sections per voice
 constexpr int32_t kCoefficients = 5;
-constexpr float kOuterDampingScale = 0.5f; // sections 0 and 1: 0.5 k + 1
 
 // K vectors of a base vector type side by side, as one vector of K times
 // the lanes: one instruction chain per vector, the chains independent. The

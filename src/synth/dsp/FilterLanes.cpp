@@ -16,7 +16,6 @@ namespace {
 using namespace filterframe;
 
 constexpr int32_t kModeLowHigh = 0;
-constexpr float kOuterDampingScale = 0.5f; // sections 0 and 1: 0.5 k + 1
 constexpr int32_t kNarrowLanes = 4;
 
 } // namespace

@@ -28,18 +28,18 @@ namespace {
 
 namespace lanekernel {
 
-constexpr int32_t kTwelve = 0;
-constexpr int32_t kTwentyFour = 1;
+using filterframe::kTwelve;
+using filterframe::kTwentyFour;
 constexpr int32_t kSections = kFilterSections;
 constexpr int32_t kLast = kSections - 1;
 constexpr int32_t kBiquads = kFeedbackBiquads;
 constexpr int32_t kCoefficients = 5;
-constexpr int32_t kFramesPerStep = 16;
+using filterframe::kFramesPerStep;
 
-constexpr float kFeedbackLeak = 0.99999f;
-constexpr float kFeedbackDrive = 1.5f;
-constexpr float kFeedbackKnee = 0.5f;
-constexpr float kFeedbackTrim = 0.6666667f;
+using filterframe::kFeedbackDrive;
+using filterframe::kFeedbackKnee;
+using filterframe::kFeedbackLeak;
+using filterframe::kFeedbackTrim;
 
 inline bool tuningHolds(double value, double increment)
 {
