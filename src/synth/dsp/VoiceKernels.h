@@ -19,36 +19,49 @@ namespace synthdsp {
 enum class VectorEncoding : int32_t { sse2, avx2 };
 constexpr int32_t kVectorEncodings = 2;
 
+// The kernels' types.
+// Two voices' filter stage as a voice group (FilterGroup.h).
+using FilterGroupKernel = void(const FilterGroupVoice* voices, int32_t count, int32_t frames);
+// The filter stage of 1 to kMaxFilterLanes voices in voice lanes, their
+// inputs formed through their high-passes on the way (FilterLanes.h).
+using FilterLanesKernel = void(const FilterLane* lanes, const FilterLaneSource* sources,
+                               int32_t count, int32_t frames, float* input,
+                               const FilterLaneRows& rows, const float* mix);
+// The oscillators of voices side by side (OscillatorLanes.h).
+using OscillatorLanesKernel = void(const OscillatorLane* lanes, int32_t count,
+                                   const OscillatorTables& tables, int32_t frames,
+                                   const OscillatorLaneRows* rows);
+// Back to the host rate (HalfBandDecimator.h): one voice, two voices from
+// their work buffers or from rows, and three or four from rows.
+using DecimateKernel = void(float* left, float* right, float* work, int32_t n,
+                            enginedsp::HalfBandState& stateA, enginedsp::HalfBandState& stateB);
+using DecimatePairKernel = void(float* out0, float* out1, const float* work0, const float* work1,
+                                float* scratch, int32_t n, enginedsp::HalfBandState& stateA0,
+                                enginedsp::HalfBandState& stateB0,
+                                enginedsp::HalfBandState& stateA1,
+                                enginedsp::HalfBandState& stateB1);
+using DecimatePairRowsKernel = void(float* out0, float* out1, const float* rows, int32_t stride,
+                                    float* scratch, int32_t n, enginedsp::HalfBandState& stateA0,
+                                    enginedsp::HalfBandState& stateB0,
+                                    enginedsp::HalfBandState& stateA1,
+                                    enginedsp::HalfBandState& stateB1);
+using DecimateQuadRowsKernel = void(float* const* out, const float* rows, int32_t stride,
+                                    int32_t count, int32_t n,
+                                    enginedsp::HalfBandState* const* stateA,
+                                    enginedsp::HalfBandState* const* stateB);
+
 struct VoiceKernels {
     VectorEncoding encoding;
     const char* name;
-
-    // Two voices' filter stage as a voice group (FilterGroup.h).
-    void (*filterGroup)(const FilterGroupVoice* voices, int32_t count, int32_t frames);
-    // The filter stage of 1 to kMaxFilterLanes voices in voice lanes, their
-    // inputs formed through their high-passes on the way (FilterLanes.h).
-    void (*filterLanes)(const FilterLane* lanes, const FilterLaneSource* sources, int32_t count,
-                        int32_t frames, float* input, const FilterLaneRows& rows, const float* mix);
-    // The oscillators of 1 to kMaxOscillatorLanes voices side by side
-    // (OscillatorLanes.h).
-    void (*oscillatorLanes)(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames,
-                            const OscillatorLaneRows* rows);
-    // Back to the host rate: one voice, two voices from their work buffers or
-    // from rows, and three or four from rows (null: two at a time).
-    void (*decimate)(float* left, float* right, float* work, int32_t n,
-                     enginedsp::HalfBandState& stateA, enginedsp::HalfBandState& stateB);
-    void (*decimatePair)(float* out0, float* out1, const float* work0, const float* work1,
-                         float* scratch, int32_t n, enginedsp::HalfBandState& stateA0,
-                         enginedsp::HalfBandState& stateB0, enginedsp::HalfBandState& stateA1,
-                         enginedsp::HalfBandState& stateB1);
-    void (*decimatePairRows)(float* out0, float* out1, const float* rows, int32_t stride,
-                             float* scratch, int32_t n, enginedsp::HalfBandState& stateA0,
-                             enginedsp::HalfBandState& stateB0, enginedsp::HalfBandState& stateA1,
-                             enginedsp::HalfBandState& stateB1);
-    void (*decimateQuadRows)(float* const* out, const float* rows, int32_t stride, int32_t count,
-                             int32_t n, enginedsp::HalfBandState* const* stateA,
-                             enginedsp::HalfBandState* const* stateB);
+    FilterGroupKernel* filterGroup;
+    FilterLanesKernel* filterLanes;
+    // 1 to kMaxOscillatorLanes voices.
+    OscillatorLanesKernel* oscillatorLanes;
+    DecimateKernel* decimate;
+    DecimatePairKernel* decimatePair;
+    DecimatePairRowsKernel* decimatePairRows;
+    // Null: two voices at a time.
+    DecimateQuadRowsKernel* decimateQuadRows;
 };
 
 // The kernels of an encoding, or null where the processor cannot run them.
