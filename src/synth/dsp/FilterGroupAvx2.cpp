@@ -66,7 +66,7 @@ template <int32_t NV> struct Avx2Layout {
         __m128 voices[NV];
         for (int32_t v = 0; v < NV; ++v)
             voices[v] = voice(t, v);
-        return outputLanesOf(voices, NV);
+        return outputLanesOf(voices);
     }
 };
 

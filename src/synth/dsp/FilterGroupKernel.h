@@ -105,8 +105,9 @@ inline bool tuningHolds(double value, double increment)
     return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
 }
 
-// The voices of a group of NV (2 or 4); with fewer voices than NV the
-// missing ones repeat voice 0 (their results are dropped).
+// The voices of a group of NV (the layouts are written over the number of
+// voices; a group has two); with fewer voices than NV the missing ones
+// repeat voice 0 (their results are dropped).
 template <int32_t NV> struct Voices {
     const FilterGroupVoice* v[NV];
     int32_t count;
@@ -513,13 +514,8 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
             const __m128 pairs01 = _mm_unpacklo_ps(y, y);
             _mm_storel_pi(reinterpret_cast<__m64*>(work[0] + 2 * n), pairs01);
             _mm_storeh_pi(reinterpret_cast<__m64*>(work[1] + 2 * n), pairs01);
-            if constexpr (NV == kLanes) {
-                const __m128 pairs23 = _mm_unpackhi_ps(y, y);
-                _mm_storel_pi(reinterpret_cast<__m64*>(work[2] + 2 * n), pairs23);
-                if (count == kLanes)
-                    _mm_storeh_pi(reinterpret_cast<__m64*>(work[3] + 2 * n), pairs23);
-            }
-            feedback = NV == kLanes ? y : _mm_movelh_ps(y, y);
+            static_assert(NV == 2, "the output lanes hold two voices");
+            feedback = _mm_movelh_ps(y, y);
         }
     }
 
@@ -593,13 +589,11 @@ inline __m128 broadcastLane(__m128 x, int32_t v)
     }
 }
 
-// Lane 2 of each of up to four voices' vectors, voice v in lane v.
-inline __m128 outputLanesOf(const __m128* voice, int32_t count)
+// Lane 2 of each of two voices' vectors, voice v in lane v (lanes 2 and 3
+// hold the voices' lane 3, which nothing reads).
+inline __m128 outputLanesOf(const __m128* voice)
 {
-    const __m128 first = _mm_unpackhi_ps(voice[0], voice[1]);
-    if (count == 2)
-        return first;
-    return _mm_movelh_ps(first, _mm_unpackhi_ps(voice[2], voice[3]));
+    return _mm_unpackhi_ps(voice[0], voice[1]);
 }
 
 // NV voices in NV SSE2 vectors, voice v in vector v.
@@ -618,7 +612,7 @@ template <int32_t NV> struct Sse2Layout {
         return V::each(
             [&](int32_t v) { return voiceInputs<Poles>(previous.part[v], broadcastLane(x, v)); });
     }
-    static __m128 outputLanes(const T& t) { return outputLanesOf(t.part, NV); }
+    static __m128 outputLanes(const T& t) { return outputLanesOf(t.part); }
 };
 
 } // namespace groupkernel
