@@ -8,11 +8,9 @@
 
 #include "engine/dsp/FloatRuns.h"
 #include "engine/module/AM_VoiceBatch.h"
-#include "synth/dsp/FilterGroup.h"
-#include "synth/dsp/FilterLanes.h"
-#include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/VoiceControlLaws.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,12 +47,27 @@ constexpr float kOutputScale = 0.5f;
 constexpr int32_t kNoiseColours = 3;
 // The work buffer holds two floats per frame: the mix, then Osc1.
 constexpr int32_t kWorkStride = 2;
-// Lane groups of two voices, and with AVX2 of up to four, run the filter
-// stage of a voice group (each voice's sections in lanes of their own);
-// larger ones the voice lanes (in SSE2 vectors the lanes take three or four
-// voices faster than four vectors of a group).
-constexpr int32_t kPairVoices = 2;
-constexpr int32_t kGroupVoices = synthdsp::kMaxFilterGroup;
+// How a batch's voices render, by the size of a set of voices whose filter
+// stages share a layout (equal lane keys and stretches; a voice outside the
+// lanes is a set of one):
+//
+//   voices  strategy  oscillators            filter stage          to the host rate
+//   1       alone     one-voice loop         one-voice kernel      one voice
+//   2       group     one-voice loops, or    a voice group: each   two voices from
+//                     lanes into the work    voice's sections in   their work buffers
+//                     buffers                lanes of their own
+//   3-8     lanes     oscillator lanes into  voice lanes, one      from the set's rows:
+//                     the set's rows         voice per lane        four or three voices
+//                                                                  at a time (AVX2), else
+//                                                                  two, one left alone
+//
+// The kernels of each step are those of the process's vector encoding
+// (voiceKernels()). Groups of three or four measured no faster than lanes.
+enum class Strategy : uint8_t { alone, group, lanes };
+constexpr Strategy kStrategyBySize[synthdsp::kMaxFilterLanes + 1] = {
+    Strategy::alone, Strategy::alone, Strategy::group, Strategy::lanes, Strategy::lanes,
+    Strategy::lanes, Strategy::lanes, Strategy::lanes, Strategy::lanes};
+static_assert(synthdsp::kMaxFilterGroup == 2, "a voice group takes the sets of two");
 
 alignas(16) const float kZeroRow[k_controlRowSteps] = {};
 
@@ -302,12 +315,10 @@ OscillatorInput oscillatorInput(const VoiceInputs& in, const AM_ProcessContext* 
 }
 
 // The stages between the oscillators (already rendered into `buf`) and the
-// filter: noise (unless the filter stage adds it itself), the high-pass's
-// tuning and the feedback biquads' ramp.
+// filter: noise, the high-pass's tuning and the feedback biquads' ramp.
 FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
                                    const VoiceInputs& in, const AM_ProcessContext* ctx,
-                                   int32_t start, int32_t length, const StretchBuffers& buf,
-                                   bool noise = true)
+                                   int32_t start, int32_t length, const StretchBuffers& buf)
 {
     const Words& p = in.p;
     const int32_t firstSample = start * k_samplesPerUnit;
@@ -319,12 +330,10 @@ FilterInput renderAfterOscillators(KestanGlobalRecord& g, KestanVoiceRecord& v,
     const int32_t dest = p.integer(K::k_pAudioRateDest);
     const float* crossModRow = in.rows[k_kestanRowCrossMod];
 
-    if (noise) {
-        if (buf.mix)
-            mixNoise(p, g, firstSample, hostSamples, buf.mix, buf.mixStride);
-        else
-            mixNoise(p, g, firstSample, hostSamples, buf.work, kWorkStride);
-    }
+    if (buf.mix)
+        mixNoise(p, g, firstSample, hostSamples, buf.mix, buf.mixStride);
+    else
+        mixNoise(p, g, firstSample, hostSamples, buf.work, kWorkStride);
     setHighpassRamp(v, p, in, ctx->samplePeriodD / k_kestanOversampling, voiceRow, frames);
 
     FilterInput f{synthdsp::makeFilterBlock(filterSettings(p, voiceRow), period),
@@ -372,8 +381,7 @@ FilterInput renderToFilter(const synthdsp::OscillatorTables& tables, KestanGloba
 void renderFromFilter(KestanVoiceRecord& v, float* work, int32_t length, float* left, float* right)
 {
     const int32_t hostSamples = length * k_samplesPerUnit;
-    (synthdsp::wideLanesInUse() ? enginedsp::decimateHalfBandAvx2 : enginedsp::decimateHalfBand)(
-        left, right, work, hostSamples, v.decimatorA, v.decimatorB);
+    synthdsp::voiceKernels().decimate(left, right, work, hostSamples, v.decimatorA, v.decimatorB);
     for (int32_t i = 0; i < hostSamples; ++i) {
         left[i] *= kOutputScale;
         right[i] *= kOutputScale;
@@ -410,16 +418,15 @@ void renderStretch(const synthdsp::OscillatorTables& tables, KestanGlobalRecord&
 // A lane group's filter stage for a few voices: each voice's sections in
 // lanes of their own, the voices side by side, each with its high-pass in
 // the frame loop.
-void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters,
-                 const synthdsp::FilterGroupSources* sources)
+void filterGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size, FilterInput* filters)
 {
-    synthdsp::FilterGroupVoice voices[kGroupVoices];
+    synthdsp::FilterGroupVoice voices[synthdsp::kMaxFilterGroup];
     for (int32_t m = 0; m < size; ++m) {
         KestanVoiceRecord& v = *g.waiting[members[m]];
         filters[m].buffers.highpass = &v.highpass;
         voices[m] = {&v.filter, &filters[m].block, filters[m].rows, filters[m].buffers};
     }
-    synthdsp::processFilterGroup(voices, size, filters[0].frames, sources);
+    synthdsp::voiceKernels().filterGroup(voices, size, filters[0].frames);
 }
 
 // A lane group's filter stage in voice lanes: the stage's inputs through
@@ -458,58 +465,50 @@ void filterInLanes(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
         }
     }
     g.laneColumnsWritten = size;
-    synthdsp::processFilterLanesWithInputs(lanes, sources, size, frames, g.laneInput,
-                                           {nullptr, g.laneControl, perFrameSteps, g.laneOutput},
-                                           g.laneMix);
+    synthdsp::voiceKernels().filterLanes(lanes, sources, size, frames, g.laneInput,
+                                         {nullptr, g.laneControl, perFrameSteps, g.laneOutput},
+                                         g.laneMix);
 }
 
-// A lane group back to the host rate: four or three voices at a time in
-// AVX2 lanes where the processor has them, else two at a time (in the AVX2
-// encoding where the processor has it), a voice left over alone (a filtered
-// voice's channels are equal, so the right one is the left one). The
-// filtered frames are in the voices' work buffers, or with `rows` in the
-// group's output row (one column per voice).
+// A lane group back to the host rate: from the group's output row (one
+// column per voice; with `rows` null, a voice group's two voices from their
+// work buffers) four or three voices at a time in AVX2 lanes where the
+// processor has them, else two at a time (in the AVX2 encoding where the
+// processor has it), a voice left over alone (a filtered voice's channels
+// are equal, so the right one is the left one).
 void decimateGroup(KestanGlobalRecord& g, const uint32_t* members, int32_t size,
                    const float* rows = nullptr)
 {
     constexpr int32_t kColumns = synthdsp::kMaxFilterLanes;
-    const bool wide = synthdsp::wideLanesInUse();
+    const synthdsp::VoiceKernels& kernels = synthdsp::voiceKernels();
     for (int32_t m = 0; m < size;) {
         KestanVoiceRecord& first = *g.waiting[members[m]];
         const int32_t left = size - m;
         const int32_t hostSamples = first.job.length * k_samplesPerUnit;
         int32_t taken = 0;
-        if (wide && left >= 3) {
+        if (kernels.decimateQuadRows && rows && left >= 3) {
             taken = std::min<int32_t>(left, enginedsp::kMaxQuadVoices);
             float* out[enginedsp::kMaxQuadVoices];
-            const float* work[enginedsp::kMaxQuadVoices];
             enginedsp::HalfBandState* a[enginedsp::kMaxQuadVoices];
             enginedsp::HalfBandState* b[enginedsp::kMaxQuadVoices];
             for (int32_t k = 0; k < taken; ++k) {
                 KestanVoiceRecord& v = *g.waiting[members[m + k]];
                 out[k] = v.job.output;
-                work[k] = g.lanes[m + k].work;
                 a[k] = &v.decimatorA;
                 b[k] = &v.decimatorB;
             }
-            if (rows)
-                enginedsp::decimateHalfBandQuadRows(out, rows + m, kColumns, taken, hostSamples, a,
-                                                    b);
-            else
-                enginedsp::decimateHalfBandQuad(out, work, taken, hostSamples, a, b);
+            kernels.decimateQuadRows(out, rows + m, kColumns, taken, hostSamples, a, b);
         } else if (left >= 2) {
             taken = 2;
             KestanVoiceRecord& second = *g.waiting[members[m + 1]];
             if (rows)
-                (wide ? enginedsp::decimateHalfBandPairRowsAvx2
-                      : enginedsp::decimateHalfBandPairRows)(
-                    first.job.output, second.job.output, rows + m, kColumns, g.work, hostSamples,
-                    first.decimatorA, first.decimatorB, second.decimatorA, second.decimatorB);
+                kernels.decimatePairRows(first.job.output, second.job.output, rows + m, kColumns,
+                                         g.work, hostSamples, first.decimatorA, first.decimatorB,
+                                         second.decimatorA, second.decimatorB);
             else
-                (wide ? enginedsp::decimateHalfBandPairAvx2 : enginedsp::decimateHalfBandPair)(
-                    first.job.output, second.job.output, g.lanes[m].work, g.lanes[m + 1].work,
-                    g.work, hostSamples, first.decimatorA, first.decimatorB, second.decimatorA,
-                    second.decimatorB);
+                kernels.decimatePair(first.job.output, second.job.output, g.lanes[m].work,
+                                     g.lanes[m + 1].work, g.work, hostSamples, first.decimatorA,
+                                     first.decimatorB, second.decimatorA, second.decimatorB);
         } else {
             float* work = g.lanes[m].work;
             if (rows) {
@@ -547,13 +546,63 @@ void renderGroupOscillators(const synthdsp::OscillatorLane* lanes, int32_t size,
     const auto quads = [](const synthdsp::OscillatorBlock& b) {
         return b.sineWeight == 0.0f && b.triangleWeight == 0.0f && b.crossModDepth == 0.0f;
     };
-    if (!rows && size == kPairVoices && quads(*lanes[0].block) && quads(*lanes[1].block)) {
+    if (!rows && size == 2 && quads(*lanes[0].block) && quads(*lanes[1].block)) {
         for (int32_t m = 0; m < size; ++m)
             synthdsp::renderOscillators(*lanes[m].state, *lanes[m].block, lanes[m].rows, tables,
                                         frames, lanes[m].out);
         return;
     }
-    synthdsp::renderOscillatorLanes(lanes, size, tables, frames, rows);
+    synthdsp::voiceKernels().oscillatorLanes(lanes, size, tables, frames, rows);
+}
+
+// A set of two or more voices by its strategy (group or lanes): the
+// oscillators side by side, each voice's stages up to the filter, the
+// filter stage and the way back to the host rate.
+void renderSet(const synthdsp::OscillatorTables& tables, KestanGlobalRecord& g,
+               const AM_ProcessContext* ctx, const uint32_t* members, int32_t size,
+               Strategy strategy, const bool* ringModulated)
+{
+    FilterInput filters[synthdsp::kMaxFilterLanes];
+    // The oscillators side by side, then each voice's stages up to the
+    // filter.
+    OscillatorInput oscillators[synthdsp::kMaxFilterLanes];
+    synthdsp::OscillatorLane oscillatorLanes[synthdsp::kMaxFilterLanes];
+    for (int32_t m = 0; m < size; ++m) {
+        KestanVoiceRecord& v = *g.waiting[members[m]];
+        KestanLaneScratch& lane = g.lanes[m];
+        oscillators[m] = oscillatorInput(inputsFromJob(v.job), ctx);
+        const bool signals = ringModulated[members[m]];
+        oscillatorLanes[m] = {&v.oscillators,
+                              &oscillators[m].block,
+                              oscillators[m].rows,
+                              {lane.work, signals ? lane.osc1 : nullptr,
+                               signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
+    }
+    // Voice lanes take their oscillators' mix and first oscillator in the
+    // set's rows.
+    const bool group = strategy == Strategy::group;
+    const synthdsp::OscillatorLaneRows rows{g.laneMix, g.laneOsc1};
+    renderGroupOscillators(oscillatorLanes, size, tables,
+                           k_kestanOversampling * g.waiting[members[0]]->job.length *
+                               k_samplesPerUnit,
+                           group ? nullptr : &rows);
+    for (int32_t m = 0; m < size; ++m) {
+        KestanVoiceRecord& v = *g.waiting[members[m]];
+        KestanVoiceJob& job = v.job;
+        KestanLaneScratch& lane = g.lanes[m];
+        const VoiceInputs in = inputsFromJob(job);
+        StretchBuffers buffers{lane.work, lane.osc1, lane.osc2, lane.sub};
+        if (!group) {
+            buffers.mix = g.laneMix + m;
+            buffers.mixStride = synthdsp::kMaxFilterLanes;
+        }
+        filters[m] = renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers);
+    }
+    if (group)
+        filterGroup(g, members, size, filters);
+    else
+        filterInLanes(g, members, size, filters);
+    decimateGroup(g, members, size, group ? nullptr : g.laneOutput);
 }
 
 // A voice taken for a batch: its inputs now, its output at the flush.
@@ -657,8 +706,9 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
     for (uint32_t i = 0; i < count; ++i) {
         if (done[i])
             continue;
-        // The group of voice i: it and the next voices with its key, up to
-        // the widest lanes. A voice alone renders as usual.
+        // The set of voice i: it and the next voices with its key and
+        // stretch, up to the widest lanes; it renders by the strategy of its
+        // size.
         uint32_t members[synthdsp::kMaxFilterLanes];
         int32_t size = 0;
         members[size++] = i;
@@ -669,7 +719,7 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
                     members[size++] = j;
             }
         }
-        if (size == 1) {
+        if (kStrategyBySize[size] == Strategy::alone) {
             KestanVoiceRecord& v = *g.waiting[i];
             KestanVoiceJob& job = v.job;
             // The left channel is the output; the right one (the same
@@ -679,68 +729,7 @@ void KestanAudio::renderBatch(void* memory, AM_ProcessContext* ctx)
             done[i] = true;
             continue;
         }
-
-        FilterInput filters[synthdsp::kMaxFilterLanes];
-        // The oscillators side by side, then each voice's stages up to the
-        // filter.
-        OscillatorInput oscillators[synthdsp::kMaxFilterLanes];
-        synthdsp::OscillatorLane oscillatorLanes[synthdsp::kMaxFilterLanes];
-        for (int32_t m = 0; m < size; ++m) {
-            KestanVoiceRecord& v = *g.waiting[members[m]];
-            KestanLaneScratch& lane = g.lanes[m];
-            oscillators[m] = oscillatorInput(inputsFromJob(v.job), ctx);
-            const bool signals = ringModulated[members[m]];
-            oscillatorLanes[m] = {&v.oscillators,
-                                  &oscillators[m].block,
-                                  oscillators[m].rows,
-                                  {lane.work, signals ? lane.osc1 : nullptr,
-                                   signals ? lane.osc2 : nullptr, signals ? lane.sub : nullptr}};
-        }
-        // A voice group of three or four in AVX2 vectors renders its
-        // oscillators and noise in the filter's frame loop, where their work
-        // overlaps the filter's long frame-to-frame chain. Voice lanes, and
-        // pairs (whose oscillators take less time in the one-voice loop
-        // before the filter), render them first.
-        const bool group =
-            size == kPairVoices || (size <= kGroupVoices && synthdsp::wideLanesInUse());
-        const bool fused = group && size > kPairVoices;
-        // Voice lanes take their oscillators' mix and first oscillator in
-        // the group's rows.
-        const synthdsp::OscillatorLaneRows rows{g.laneMix, g.laneOsc1};
-        if (!fused)
-            renderGroupOscillators(oscillatorLanes, size, tables,
-                                   k_kestanOversampling * g.waiting[i]->job.length *
-                                       k_samplesPerUnit,
-                                   group ? nullptr : &rows);
-        synthdsp::FilterGroupSources sources;
-        for (int32_t m = 0; m < size; ++m) {
-            KestanVoiceRecord& v = *g.waiting[members[m]];
-            KestanVoiceJob& job = v.job;
-            KestanLaneScratch& lane = g.lanes[m];
-            const VoiceInputs in = inputsFromJob(job);
-            StretchBuffers buffers{lane.work, lane.osc1, lane.osc2, lane.sub};
-            if (!group) {
-                buffers.mix = g.laneMix + m;
-                buffers.mixStride = synthdsp::kMaxFilterLanes;
-            }
-            filters[m] =
-                renderAfterOscillators(g, v, in, ctx, job.start, job.length, buffers, !fused);
-            if (fused) {
-                const NoiseMix noise = noiseMixOf(in.p);
-                const int32_t firstSample = job.start * k_samplesPerUnit;
-                sources.noise[m] = {
-                    noise.on,
-                    {noise.weight[0], noise.weight[1], noise.weight[2]},
-                    {g.white + firstSample, g.red + firstSample, g.pink + firstSample}};
-            }
-        }
-        sources.oscillators = oscillatorLanes;
-        sources.tables = &tables;
-        if (group)
-            filterGroup(g, members, size, filters, fused ? &sources : nullptr);
-        else
-            filterInLanes(g, members, size, filters);
-        decimateGroup(g, members, size, group ? nullptr : g.laneOutput);
+        renderSet(tables, g, ctx, members, size, kStrategyBySize[size], ringModulated);
         for (int32_t m = 0; m < size; ++m)
             done[members[m]] = true;
     }

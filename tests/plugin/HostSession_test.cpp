@@ -9,7 +9,7 @@
 
 #include "AllocationCounter.h"
 #include "PluginFixture.h"
-#include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -435,7 +435,8 @@ TEST_F(HostSessionTest, SeededSessionsStayFiniteRealTimeSafeAndRoundTrip)
     // Both paths of the voice lanes: the widest the processor has, and SSE2.
     for (const bool wide : {true, false}) {
         for (const auto& [seed, found] : sessions) {
-            synthdsp::setWideLanesAllowed(wide);
+            if (!wide)
+                synthdsp::useVoiceKernels(synthdsp::VectorEncoding::sse2);
             SCOPED_TRACE("seed " + std::to_string(seed) + " " + found +
                          (wide ? "" : " (SSE2 lanes)"));
             AEffect* e = open(kRate, kMaxBlock);
@@ -471,7 +472,7 @@ TEST_F(HostSessionTest, SeededSessionsStayFiniteRealTimeSafeAndRoundTrip)
                 << "a voice outlived all notes off, " << session.describe();
             EXPECT_EQ(session.badFrame, -1) << session.describe();
             close(e);
-            synthdsp::setWideLanesAllowed(true);
+            synthdsp::resetVoiceKernels();
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "engine/voice/AM_VoiceCircuitMin.h"
 #include "engine/voice/AM_VoiceRandom.h"
 #include "params/object/AM_ParamInfo.h"
-#include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ enum class Path { alone, sse2, widest };
 std::vector<uint32_t> render(const Take& take, Path path)
 {
     AM_VoiceCircuitMin::setVoiceBatching(path != Path::alone);
-    synthdsp::setWideLanesAllowed(path == Path::widest);
+    if (path != Path::widest)
+        synthdsp::useVoiceKernels(synthdsp::VectorEncoding::sse2);
     KestanAudio::resetProcessState();
     AM_Random::reset();
     AM_VoiceRandom::reset();
@@ -99,7 +100,7 @@ std::vector<uint32_t> render(const Take& take, Path path)
     host->set("VCC", "Voicing", take.patch.stack);
     host->play(take.notes, take.samples, take.block);
     AM_VoiceCircuitMin::setVoiceBatching(true);
-    synthdsp::setWideLanesAllowed(true);
+    synthdsp::resetVoiceKernels();
     std::vector<uint32_t> bits;
     bits.reserve(host->left.size() * 2);
     for (float v : host->left)

@@ -1,31 +1,52 @@
+// WAV files written and read by the host itself, on every platform: 32-bit
+// float, 16- or 24-bit integer PCM, little-endian.
 #include "WavFile.h"
 
-#include <sndfile.h>
+#include "platform/FileSystemPath.h"
 
 #include <algorithm>
-#include <memory>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace vsthost {
 namespace {
 
-constexpr sf_count_t kFramesPerWrite = 4096;
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+constexpr size_t kFmtBytes = 16;
 
-struct FileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SoundFile = std::unique_ptr<SNDFILE, FileCloser>;
-
-int subtype(SampleFormat format)
+void put16(std::string& out, uint32_t value)
 {
-    switch (format) {
-    case SampleFormat::pcm16:
-        return SF_FORMAT_PCM_16;
-    case SampleFormat::pcm24:
-        return SF_FORMAT_PCM_24;
-    case SampleFormat::float32:
-        break;
-    }
-    return SF_FORMAT_FLOAT;
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put32(std::string& out, uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+uint32_t get16(const std::string& in, size_t at)
+{
+    return static_cast<uint8_t>(in[at]) | static_cast<uint32_t>(static_cast<uint8_t>(in[at + 1]))
+                                              << 8;
+}
+
+uint32_t get32(const std::string& in, size_t at)
+{
+    return get16(in, at) | get16(in, at + 2) << 16;
+}
+
+int32_t clippedInteger(float sample, int bits)
+{
+    const double scale = static_cast<double>(1LL << (bits - 1));
+    const double value = std::nearbyint(static_cast<double>(sample) * scale);
+    return static_cast<int32_t>(std::clamp(value, -scale, scale - 1.0));
 }
 
 } // namespace
@@ -37,50 +58,112 @@ bool writeWav(const std::string& path, const AudioBuffer& audio, int sampleRate,
         error = "nothing to write: the plug-in has no outputs";
         return false;
     }
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = audio.channelCount();
-    info.format = SF_FORMAT_WAV | subtype(format);
-    SoundFile file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    const uint32_t channels = static_cast<uint32_t>(audio.channelCount());
+    const uint32_t bytesPerSample = format == SampleFormat::pcm16   ? 2
+                                    : format == SampleFormat::pcm24 ? 3
+                                                                    : 4;
+    const uint64_t dataBytes = static_cast<uint64_t>(audio.frames()) * channels * bytesPerSample;
+    if (dataBytes > 0xFFFFFFFFull - 64) {
+        error = "cannot write " + path + ": too long for a WAV file";
         return false;
     }
-    sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const int channels = audio.channelCount();
-    std::vector<float> interleaved(static_cast<size_t>(kFramesPerWrite * channels));
-    for (sf_count_t start = 0; start < audio.frames(); start += kFramesPerWrite) {
-        const sf_count_t count = std::min<sf_count_t>(kFramesPerWrite, audio.frames() - start);
-        for (sf_count_t i = 0; i < count; ++i)
-            for (int c = 0; c < channels; ++c)
-                interleaved[static_cast<size_t>(i * channels + c)] =
-                    audio.channels[static_cast<size_t>(c)][static_cast<size_t>(start + i)];
-        if (sf_writef_float(file.get(), interleaved.data(), count) != count) {
-            error = "cannot write " + path + ": " + sf_strerror(file.get());
-            return false;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(dataBytes) + 64);
+    bytes += "RIFF";
+    put32(bytes, static_cast<uint32_t>(4 + 8 + kFmtBytes + 8 + dataBytes));
+    bytes += "WAVEfmt ";
+    put32(bytes, kFmtBytes);
+    put16(bytes, format == SampleFormat::float32 ? kFormatFloat : kFormatPcm);
+    put16(bytes, channels);
+    put32(bytes, static_cast<uint32_t>(sampleRate));
+    put32(bytes, static_cast<uint32_t>(sampleRate) * channels * bytesPerSample);
+    put16(bytes, channels * bytesPerSample);
+    put16(bytes, bytesPerSample * 8);
+    bytes += "data";
+    put32(bytes, static_cast<uint32_t>(dataBytes));
+    for (int64_t i = 0; i < audio.frames(); ++i) {
+        for (uint32_t c = 0; c < channels; ++c) {
+            const float sample = audio.channels[c][static_cast<size_t>(i)];
+            if (format == SampleFormat::float32) {
+                uint32_t word;
+                std::memcpy(&word, &sample, sizeof word);
+                put32(bytes, word);
+            } else {
+                const int bits = static_cast<int>(bytesPerSample * 8);
+                const auto word = static_cast<uint32_t>(clippedInteger(sample, bits));
+                for (uint32_t b = 0; b < bytesPerSample; ++b)
+                    bytes += static_cast<char>((word >> (8 * b)) & 0xFF);
+            }
         }
+    }
+    std::ofstream out(platform::fileSystemPath(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
     }
     return true;
 }
 
 bool readWav(const std::string& path, AudioBuffer& audio, int& sampleRate, std::string& error)
 {
-    SF_INFO info{};
-    SoundFile file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) {
-        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+    std::ifstream in(platform::fileSystemPath(path), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
         return false;
     }
-    sampleRate = info.samplerate;
-    std::vector<float> interleaved(static_cast<size_t>(info.frames * info.channels));
-    const sf_count_t read = sf_readf_float(file.get(), interleaved.data(), info.frames);
-    audio.channels.assign(static_cast<size_t>(info.channels), {});
-    for (int c = 0; c < info.channels; ++c) {
-        std::vector<float>& channel = audio.channels[static_cast<size_t>(c)];
-        channel.resize(static_cast<size_t>(read));
-        for (sf_count_t i = 0; i < read; ++i)
-            channel[static_cast<size_t>(i)] =
-                interleaved[static_cast<size_t>(i * info.channels + c)];
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        error = "cannot read " + path + ": not a WAV file";
+        return false;
+    }
+    uint32_t tag = 0, channels = 0, bits = 0;
+    size_t dataAt = 0, dataBytes = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = get32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body)
+            break;
+        if (bytes.compare(at, 4, "fmt ") == 0 && size >= kFmtBytes) {
+            tag = get16(bytes, body);
+            channels = get16(bytes, body + 2);
+            sampleRate = static_cast<int>(get32(bytes, body + 4));
+            bits = get16(bytes, body + 14);
+            if (tag == kFormatExtensible && size >= 26)
+                tag = get16(bytes, body + 24);
+        } else if (bytes.compare(at, 4, "data") == 0) {
+            dataAt = body;
+            dataBytes = size;
+        }
+        at = body + size + (size & 1);
+    }
+    const bool known =
+        (tag == kFormatFloat && bits == 32) || (tag == kFormatPcm && (bits == 16 || bits == 24));
+    if (!known || channels == 0 || dataAt == 0) {
+        error = "cannot read " + path + ": unsupported WAV format";
+        return false;
+    }
+    const size_t bytesPerSample = bits / 8;
+    const size_t frames = dataBytes / (bytesPerSample * channels);
+    audio.channels.assign(channels, std::vector<float>(frames));
+    for (size_t i = 0; i < frames; ++i) {
+        for (uint32_t c = 0; c < channels; ++c) {
+            const size_t at = dataAt + (i * channels + c) * bytesPerSample;
+            float sample;
+            if (tag == kFormatFloat) {
+                const uint32_t word = get32(bytes, at);
+                std::memcpy(&sample, &word, sizeof sample);
+            } else {
+                uint32_t word = 0;
+                for (size_t b = 0; b < bytesPerSample; ++b)
+                    word |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + b])) << (8 * b);
+                const uint32_t shift = 32 - static_cast<uint32_t>(bits);
+                const auto value = static_cast<int32_t>(word << shift) >> shift;
+                sample = static_cast<float>(value / static_cast<double>(1LL << (bits - 1)));
+            }
+            audio.channels[c][i] = sample;
+        }
     }
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// WAV files through libsndfile.
+// WAV files: 32-bit float, 16- or 24-bit integer PCM.
 
 #include "AudioBuffer.h"
 
@@ -12,7 +12,8 @@ enum class SampleFormat { float32, pcm16, pcm24 };
 // Writes audio as a WAV file (integer formats are clipped, not wrapped).
 bool writeWav(const std::string& path, const AudioBuffer& audio, int sampleRate,
               SampleFormat format, std::string& error);
-// Reads any file libsndfile knows into float channels.
+// Reads a WAV file of those formats (also in the extensible header) into
+// float channels.
 bool readWav(const std::string& path, AudioBuffer& audio, int& sampleRate, std::string& error);
 
 } // namespace vsthost

@@ -80,18 +80,14 @@ void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, cons
 
 // Three or four voices at once in the lanes of AVX2 vectors (voices 0 and
 // 1 in the lower half as decimateHalfBandPair has them, 2 and 3 in the
-// upper): each voice's samples and states as its own decimateHalfBand
-// would leave them, bit for bit. With three voices the upper half's second
-// voice repeats voice 0 and its results are dropped. The work buffers (4n
-// frames of two equal channels each) are only read; the passes run on a
-// scratch of their own, a piece of the block at a time. Allocates nothing.
-// Audio thread; only where the processor has AVX2.
+// upper), read from rows of voices side by side (the filter stage's output
+// of voice lanes): frame f of voice k at rows[f x stride + k] (stride at
+// least 4; with three voices the fourth column is read and its results
+// dropped). Each voice's samples and states are as its own
+// decimateHalfBand would leave them, bit for bit. The rows are only read;
+// the passes run on a scratch of their own, a piece of the block at a time.
+// Allocates nothing. Audio thread; only where the processor has AVX2.
 constexpr int32_t kMaxQuadVoices = 4;
-void decimateHalfBandQuad(float* const* out, const float* const* work, int32_t count, int32_t n,
-                          HalfBandState* const* stateA, HalfBandState* const* stateB);
-// The same from rows of voices side by side: frame f of voice k at rows[f x
-// stride + k] (stride at least 4; with three voices the fourth column is
-// read and its results dropped). The rows are only read.
 void decimateHalfBandQuadRows(float* const* out, const float* rows, int32_t stride, int32_t count,
                               int32_t n, HalfBandState* const* stateA,
                               HalfBandState* const* stateB);

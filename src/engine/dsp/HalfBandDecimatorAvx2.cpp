@@ -1,15 +1,13 @@
 // The decimation of four voices in AVX2 lanes, and of one voice or two in
 // the AVX2 encoding of the baseline code. This file is compiled with AVX2
-// code generation (see CMakeLists.txt), and again with AVX-512 code
-// generation by HalfBandDecimatorEvex.cpp (VectorEncoding.h); it is called
-// only where the processor has AVX2. Its 32-byte vectors move with
+// code generation (see CMakeLists.txt); it is called only where the
+// processor has AVX2. Its 32-byte vectors move with
 // unaligned loads and stores: not every platform's stack keeps 32-byte
 // alignment.
 
 #include "engine/dsp/HalfBandDecimator.h"
 
 #include "engine/dsp/HalfBandDecimatorKernel.h"
-#include "engine/dsp/VectorEncoding.h"
 
 #include <immintrin.h>
 
@@ -115,17 +113,8 @@ void runCascade(float* vectors, int32_t count, QuadState& state)
     }
 }
 
-// Two 4-float vectors into the halves of one.
-__m256 halves(const float* low, const float* high)
-{
-    return _mm256_set_m128(_mm_load_ps(high), _mm_load_ps(low));
-}
-
-// Four voices' frames for the quad: frame pair by frame pair from each
-// voice's work buffer (two equal channels per frame), or from rows of
-// voices side by side.
+// Four voices' frames for the quad from rows of voices side by side.
 struct QuadFrames {
-    const float* in[kMaxQuadVoices];
     const float* rows;
     int32_t stride;
 
@@ -133,17 +122,10 @@ struct QuadFrames {
     // voices 2 and 3 in the upper, for frames 2i and 2i + 1.
     __m256 pair(int32_t i) const
     {
-        if (rows) {
-            const float* frame = rows + size_t(2 * i) * size_t(stride);
-            const __m128 a = _mm_loadu_ps(frame);
-            const __m128 b = _mm_loadu_ps(frame + stride);
-            return _mm256_set_m128(_mm_movehl_ps(b, a), _mm_movelh_ps(a, b));
-        }
-        const size_t at = size_t(kLanes) * size_t(i);
-        const __m256 first = halves(in[0] + at, in[2] + at);
-        const __m256 second = halves(in[1] + at, in[3] + at);
-        const __m256 lefts = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
-        return _mm256_shuffle_ps(lefts, lefts, _MM_SHUFFLE(3, 1, 2, 0));
+        const float* frame = rows + size_t(2 * i) * size_t(stride);
+        const __m128 a = _mm_loadu_ps(frame);
+        const __m128 b = _mm_loadu_ps(frame + stride);
+        return _mm256_set_m128(_mm_movehl_ps(b, a), _mm_movelh_ps(a, b));
     }
 };
 
@@ -202,73 +184,35 @@ void decimateQuad(float* const* out, const QuadFrames& frames, int32_t count, in
 
 } // namespace
 
-#if !defined(KK_EVEX_TWIN)
-void decimateHalfBandQuadEvex(float* const* out, const float* const* work, int32_t count, int32_t n,
-                              HalfBandState* const* stateA, HalfBandState* const* stateB);
-void decimateHalfBandQuadRowsEvex(float* const* out, const float* rows, int32_t stride,
-                                  int32_t count, int32_t n, HalfBandState* const* stateA,
-                                  HalfBandState* const* stateB);
-void decimateHalfBandAvx2Evex(float* left, float* right, float* work, int32_t n,
-                              HalfBandState& stateA, HalfBandState& stateB);
-void decimateHalfBandPairRowsAvx2Evex(float* out0, float* out1, const float* rows, int32_t stride,
-                                      float* scratch, int32_t n, HalfBandState& stateA0,
-                                      HalfBandState& stateB0, HalfBandState& stateA1,
-                                      HalfBandState& stateB1);
-void decimateHalfBandPairAvx2Evex(float* out0, float* out1, const float* work0, const float* work1,
-                                  float* scratch, int32_t n, HalfBandState& stateA0,
-                                  HalfBandState& stateB0, HalfBandState& stateA1,
-                                  HalfBandState& stateB1);
-#endif
-
-void KK_WIDE_ENTRY(decimateHalfBandQuad)(float* const* out, const float* const* work, int32_t count,
-                                         int32_t n, HalfBandState* const* stateA,
-                                         HalfBandState* const* stateB)
+void decimateHalfBandQuadRows(float* const* out, const float* rows, int32_t stride, int32_t count,
+                              int32_t n, HalfBandState* const* stateA, HalfBandState* const* stateB)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandQuad, out, work, count, n, stateA, stateB)
-    if (!out || !work || !stateA || !stateB || count < 3 || count > kMaxQuadVoices || n <= 0)
-        return;
-    // The missing fourth voice repeats voice 0.
-    const QuadFrames frames{
-        {work[0], work[1], work[2], count == kMaxQuadVoices ? work[3] : work[0]}, nullptr, 0};
-    decimateQuad(out, frames, count, n, stateA, stateB);
-}
-
-void KK_WIDE_ENTRY(decimateHalfBandQuadRows)(float* const* out, const float* rows, int32_t stride,
-                                             int32_t count, int32_t n, HalfBandState* const* stateA,
-                                             HalfBandState* const* stateB)
-{
-    KK_TO_EVEX_TWIN(decimateHalfBandQuadRows, out, rows, stride, count, n, stateA, stateB)
     if (!out || !rows || stride < kMaxQuadVoices || !stateA || !stateB || count < 3 ||
         count > kMaxQuadVoices || n <= 0)
         return;
-    decimateQuad(out, QuadFrames{{}, rows, stride}, count, n, stateA, stateB);
+    decimateQuad(out, QuadFrames{rows, stride}, count, n, stateA, stateB);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandAvx2)(float* left, float* right, float* work, int32_t n,
-                                         HalfBandState& stateA, HalfBandState& stateB)
+void decimateHalfBandAvx2(float* left, float* right, float* work, int32_t n, HalfBandState& stateA,
+                          HalfBandState& stateB)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandAvx2, left, right, work, n, stateA, stateB)
     halfbandkernel::decimate(left, right, work, n, stateA, stateB);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandPairRowsAvx2)(float* out0, float* out1, const float* rows,
-                                                 int32_t stride, float* scratch, int32_t n,
-                                                 HalfBandState& stateA0, HalfBandState& stateB0,
-                                                 HalfBandState& stateA1, HalfBandState& stateB1)
+void decimateHalfBandPairRowsAvx2(float* out0, float* out1, const float* rows, int32_t stride,
+                                  float* scratch, int32_t n, HalfBandState& stateA0,
+                                  HalfBandState& stateB0, HalfBandState& stateA1,
+                                  HalfBandState& stateB1)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandPairRowsAvx2, out0, out1, rows, stride, scratch, n, stateA0,
-                    stateB0, stateA1, stateB1)
     halfbandkernel::decimatePairRows(out0, out1, rows, stride, scratch, n, stateA0, stateB0,
                                      stateA1, stateB1);
 }
 
-void KK_WIDE_ENTRY(decimateHalfBandPairAvx2)(float* out0, float* out1, const float* work0,
-                                             const float* work1, float* scratch, int32_t n,
-                                             HalfBandState& stateA0, HalfBandState& stateB0,
-                                             HalfBandState& stateA1, HalfBandState& stateB1)
+void decimateHalfBandPairAvx2(float* out0, float* out1, const float* work0, const float* work1,
+                              float* scratch, int32_t n, HalfBandState& stateA0,
+                              HalfBandState& stateB0, HalfBandState& stateA1,
+                              HalfBandState& stateB1)
 {
-    KK_TO_EVEX_TWIN(decimateHalfBandPairAvx2, out0, out1, work0, work1, scratch, n, stateA0,
-                    stateB0, stateA1, stateB1)
     halfbandkernel::decimatePair(out0, out1, work0, work1, scratch, n, stateA0, stateB0, stateA1,
                                  stateB1);
 }

@@ -14,6 +14,10 @@
 namespace synthdsp::filterframe {
 
 constexpr int32_t kFramesPerStep = 16;
+// The pole settings: 12, 24 and 36 dB per octave.
+constexpr int32_t kTwelve = 0;
+constexpr int32_t kTwentyFour = 1;
+constexpr int32_t kThirtySix = 2;
 constexpr int32_t kFramesPerHostSample = 4;
 constexpr float kPitchOffset = 12.0f;
 constexpr float kBlendStartPitch = 80.0f;
@@ -21,6 +25,8 @@ constexpr float kBlendSlope = 0.00625f;
 constexpr float kFullResonance = 2.0f;
 constexpr float kFrequencyDoubling = 2.0f;
 constexpr float kBoostRolloff = 2e-5f;
+// The damping of the outer sections (0 and 1): 0.5 k + 1.
+constexpr float kOuterDampingScale = 0.5f;
 
 constexpr float kFeedbackLeak = 0.99999f;
 constexpr float kFeedbackDrive = 1.5f;

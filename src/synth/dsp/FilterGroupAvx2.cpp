@@ -1,14 +1,13 @@
 // The filter stage of a group of voices in AVX2 vectors (two voices in each,
 // the first in the lower half). This file is compiled with AVX2 code
-// generation (see CMakeLists.txt), and again with AVX-512 code generation by
-// FilterGroupEvex.cpp (VectorEncoding.h); it is called only where the
-// processor has AVX2.
+// generation (see CMakeLists.txt); it is called only where the processor has
+// AVX2.
 
 #include <immintrin.h>
 
-#include "engine/dsp/VectorEncoding.h"
 #include "synth/dsp/FilterGroupKernel.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 #include <type_traits>
 
@@ -67,27 +66,17 @@ template <int32_t NV> struct Avx2Layout {
         __m128 voices[NV];
         for (int32_t v = 0; v < NV; ++v)
             voices[v] = voice(t, v);
-        return outputLanesOf(voices, NV);
+        return outputLanesOf(voices);
     }
 };
 
 } // namespace
 
-#if !defined(KK_EVEX_TWIN)
-void processFilterGroupAvx2Evex(const FilterGroupVoice* voices, int32_t count, int32_t frames,
-                                const FilterGroupSources* sources);
-#endif
-
-void KK_WIDE_ENTRY(processFilterGroupAvx2)(const FilterGroupVoice* voices, int32_t count,
-                                           int32_t frames, const FilterGroupSources* sources)
+void processFilterGroupAvx2(const FilterGroupVoice* voices, int32_t count, int32_t frames)
 {
-    KK_TO_EVEX_TWIN(processFilterGroupAvx2, voices, count, frames, sources)
-    if (!voices || frames <= 0)
+    if (!voices || count != kMaxFilterGroup || frames <= 0)
         return;
-    if (count == 2)
-        dispatch<Avx2Layout<2>>(voices, count, frames, sources);
-    else if (count == 3 || count == kMaxFilterGroup)
-        dispatch<Avx2Layout<kMaxFilterGroup>>(voices, count, frames, sources);
+    dispatch<Avx2Layout<kMaxFilterGroup>>(voices, count, frames);
 }
 
 } // namespace synthdsp

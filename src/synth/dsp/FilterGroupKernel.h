@@ -17,9 +17,7 @@
 // two voices, lanes 2 and 3 repeat lanes 0 and 1, so that no lane holds
 // garbage).
 //
-// The frames come from a source (BufferSource, OscillatorSource): the
-// voices' buffers, or their oscillators and noise rendered in the frame
-// loop, where that work overlaps the sections' long frame-to-frame chain.
+// The frames come from the voices' buffers (FrameSource).
 //
 // The layout type L provides: V (the vector type of all voices' sections:
 // add, sub, mul and saturate), join (the voices' 4-lane
@@ -32,7 +30,6 @@
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLaneOps.h"
 #include "synth/dsp/LaneVectorsSse2.h"
-#include "synth/dsp/OscillatorLanesKernel.h"
 
 #include <emmintrin.h>
 
@@ -50,7 +47,6 @@ using namespace filterframe;
 
 constexpr int32_t kLanes = 4; // per SSE2 vector, and sections per voice
 constexpr int32_t kCoefficients = 5;
-constexpr float kOuterDampingScale = 0.5f; // sections 0 and 1: 0.5 k + 1
 
 // K vectors of a base vector type side by side, as one vector of K times
 // the lanes: one instruction chain per vector, the chains independent. The
@@ -109,8 +105,9 @@ inline bool tuningHolds(double value, double increment)
     return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
 }
 
-// The voices of a group of NV (2 or 4); with fewer voices than NV the
-// missing ones repeat voice 0 (their results are dropped).
+// The voices of a group of NV (the layouts are written over the number of
+// voices; a group has two); with fewer voices than NV the missing ones
+// repeat voice 0 (their results are dropped).
 template <int32_t NV> struct Voices {
     const FilterGroupVoice* v[NV];
     int32_t count;
@@ -307,26 +304,19 @@ template <int32_t NV, class Value> __m128 frameLanes(Value value)
     return _mm_load_ps(values);
 }
 
-// Where a group's frames come from (the kernel asks once per control step
-// and once per frame): the mix of each voice's frame in its lane, the first
-// oscillator's value of a voice (for the filter's frequency modulation),
-// and the ring modulator's products.
-//
-// BufferSource reads what the stages before the filter left in the voices'
-// buffers.
-template <int32_t NV> class BufferSource {
+// What the stages before the filter left in the voices' buffers, frame by
+// frame: the mix of each voice's frame in its lane, the first oscillator's
+// value of a voice (for the filter's frequency modulation), and the ring
+// modulator's products.
+template <int32_t NV> class FrameSource {
 public:
-    BufferSource(const Voices<NV>& voices) : voices_(voices)
+    FrameSource(const Voices<NV>& voices) : voices_(voices)
     {
         for (int32_t v = 0; v < NV; ++v) {
             work_[v] = voices[v].buffers.work;
             ring_[v] = lanekernel::RingInputs(*voices[v].block, voices[v].buffers);
         }
     }
-    void beginStep(int32_t, int32_t) {}
-    void endStep() {}
-    void finish(int32_t) {}
-
     [[gnu::always_inline]] __m128 frame(int32_t n)
     {
         n_ = n;
@@ -345,122 +335,6 @@ private:
     int32_t n_ = 0;
 };
 
-// OscillatorSource renders the voices' oscillators in the lanes of one
-// vector frame by frame (the oscillator lane kernel's LaneRun), adds each
-// voice's noise colours to its mix as the voice's noise mix would, and
-// forms the ring modulator's products from the oscillators' values in the
-// lanes (RingInputs::value, lane by lane).
-template <int32_t NV> class OscillatorSource {
-public:
-    using Run = oscillatorkernel::LaneRun<Sse2>;
-
-    OscillatorSource(const Voices<NV>& voices, const FilterGroupSources& sources)
-        : run_(state_, sources.oscillators, voices.count, *sources.tables)
-    {
-        alignas(16) float weights[3][kLanes];
-        alignas(16) uint32_t noisy[kLanes];
-        alignas(16) uint32_t pick[5][kLanes];
-        alignas(16) uint32_t sum[kLanes];
-        alignas(16) uint32_t pick2[3][kLanes];
-        alignas(16) float gains[kLanes];
-        for (int32_t i = 0; i < kLanes; ++i) {
-            const int32_t v = i % NV < voices.count ? i % NV : 0;
-            const FilterGroupSources::Noise& noise = sources.noise[v];
-            for (int32_t c = 0; c < 3; ++c)
-                weights[c][i] = noise.weight[c];
-            noisy[i] = noise.on ? ~0u : 0u;
-            noiseOn_ = noiseOn_ || noise.on;
-            for (int32_t c = 0; c < 3; ++c)
-                colour_[c][i] = noise.colour[c];
-            const FilterBlock& b = *voices[v].block;
-            const int32_t in1 = b.ringModIn1, in2 = b.ringModIn2;
-            pick[0][i] = in1 == kRingOsc1 || in1 == kRingOsc12 || in1 == kRingOsc1Sub ? ~0u : 0u;
-            pick[1][i] = in1 == kRingOsc2 ? ~0u : 0u;
-            pick[2][i] = in1 == kRingSub ? ~0u : 0u;
-            sum[i] = in1 == kRingOsc12 || in1 == kRingOsc1Sub ? ~0u : 0u;
-            // The second term of a sum: the second oscillator or the sub.
-            pick[3][i] = in1 == kRingOsc12 ? ~0u : 0u;
-            pick[4][i] = in1 == kRingOsc1Sub ? ~0u : 0u;
-            pick2[0][i] = in2 == kRingOsc1 ? ~0u : 0u;
-            pick2[1][i] = in2 == kRingOsc2 ? ~0u : 0u;
-            pick2[2][i] = in2 == kRingSub ? ~0u : 0u;
-            gains[i] = b.ringModGain;
-        }
-        for (int32_t c = 0; c < 3; ++c)
-            weight_[c] = _mm_load_ps(weights[c]);
-        noisy_ = _mm_load_ps(reinterpret_cast<const float*>(noisy));
-        for (int32_t k = 0; k < 5; ++k)
-            pick_[k] = _mm_load_ps(reinterpret_cast<const float*>(pick[k]));
-        sum_ = _mm_load_ps(reinterpret_cast<const float*>(sum));
-        for (int32_t k = 0; k < 3; ++k)
-            pick2_[k] = _mm_load_ps(reinterpret_cast<const float*>(pick2[k]));
-        ringGain_ = _mm_load_ps(gains);
-    }
-
-    [[gnu::always_inline]] void beginStep(int32_t step, int32_t last)
-    {
-        run_.beginStep(step, last);
-    }
-    [[gnu::always_inline]] void endStep() { run_.endStep(); }
-    void finish(int32_t frames) { run_.finish(frames); }
-
-    [[gnu::always_inline]] __m128 frame(int32_t n)
-    {
-        frame_ = run_.frame(n);
-        __m128 mix = frame_.mix;
-        if (noiseOn_) {
-            // The noise moves on once per host sample.
-            const int32_t sample = n / kFramesPerHostSample;
-            if (sample != noiseSample_) {
-                noiseSample_ = sample;
-                const auto colour = [&](int32_t c) {
-                    return _mm_setr_ps(colour_[c][0][sample], colour_[c][1][sample],
-                                       colour_[c][2][sample], colour_[c][3][sample]);
-                };
-                noise_ = _mm_add_ps(_mm_add_ps(_mm_mul_ps(weight_[0], colour(0)),
-                                               _mm_mul_ps(weight_[1], colour(1))),
-                                    _mm_mul_ps(weight_[2], colour(2)));
-            }
-            mix = select(noisy_, _mm_add_ps(mix, noise_), mix);
-        }
-        return NV == 2 ? _mm_movelh_ps(mix, mix) : mix;
-    }
-    [[gnu::always_inline]] float osc1(int32_t v) const
-    {
-        alignas(16) float values[kLanes];
-        _mm_store_ps(values, frame_.osc1);
-        return values[v];
-    }
-    [[gnu::always_inline]] __m128 ring() const
-    {
-        const __m128 o1 = frame_.osc1, o2 = frame_.osc2, o3 = frame_.sub;
-        __m128 first = _mm_or_ps(_mm_or_ps(_mm_and_ps(pick_[0], o1), _mm_and_ps(pick_[1], o2)),
-                                 _mm_and_ps(pick_[2], o3));
-        const __m128 addend = _mm_or_ps(_mm_and_ps(pick_[3], o2), _mm_and_ps(pick_[4], o3));
-        first = select(sum_, _mm_add_ps(first, addend), first);
-        const __m128 second =
-            _mm_or_ps(_mm_or_ps(_mm_and_ps(pick2_[0], o1), _mm_and_ps(pick2_[1], o2)),
-                      _mm_and_ps(pick2_[2], o3));
-        const __m128 r = _mm_mul_ps(_mm_mul_ps(first, second), ringGain_);
-        return NV == 2 ? _mm_movelh_ps(r, r) : r;
-    }
-
-private:
-    static __m128 select(__m128 mask, __m128 a, __m128 b)
-    {
-        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    }
-
-    OscillatorLaneState state_;
-    Run run_;
-    Run::Frame frame_{};
-    __m128 weight_[3], noisy_, noise_ = _mm_setzero_ps();
-    const float* colour_[3][kLanes] = {};
-    bool noiseOn_ = false;
-    int32_t noiseSample_ = -1;
-    __m128 pick_[5], sum_, pick2_[3], ringGain_;
-};
-
 // A voice's control of one frame in its four lanes: damping (0.5 k + 1,
 // 0.5 k + 1, k, k), gain (1, 1, s, 1) and the cutoff coefficient.
 struct VoiceLanes {
@@ -475,21 +349,15 @@ inline VoiceLanes voiceLanes(const FrameControl& c)
             _mm_set1_ps(c.coefficient)};
 }
 
-template <class L, int32_t Poles, bool Boosted, bool Feedback, class Source>
-void run(const FilterGroupVoice* group, int32_t count, int32_t frames,
-         const FilterGroupSources* sources)
+template <class L, int32_t Poles, bool Boosted, bool Feedback>
+void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
 {
     constexpr int32_t NV = L::kVoices;
     using V = typename L::V;
     using T = typename V::T;
     using Clip = lanekernel::Ops<Sse2>;
     const Voices<NV> voices(group, count);
-    Source source = [&] {
-        if constexpr (std::is_same_v<Source, BufferSource<NV>>)
-            return Source(voices);
-        else
-            return Source(voices, *sources);
-    }();
+    FrameSource<NV> source(voices);
 
     const auto perVoice = [&voices](auto read) {
         __m128 parts[L::kVoices];
@@ -554,7 +422,6 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames,
 
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
         const int32_t last = first + kFramesPerStep < frames ? first + kFramesPerStep : frames;
-        source.beginStep(step, last);
         float pitchBase[NV], crossMod[NV];
         bool perFrame = false;
         for (int32_t v = 0; v < NV; ++v) {
@@ -647,17 +514,10 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames,
             const __m128 pairs01 = _mm_unpacklo_ps(y, y);
             _mm_storel_pi(reinterpret_cast<__m64*>(work[0] + 2 * n), pairs01);
             _mm_storeh_pi(reinterpret_cast<__m64*>(work[1] + 2 * n), pairs01);
-            if constexpr (NV == kLanes) {
-                const __m128 pairs23 = _mm_unpackhi_ps(y, y);
-                _mm_storel_pi(reinterpret_cast<__m64*>(work[2] + 2 * n), pairs23);
-                if (count == kLanes)
-                    _mm_storeh_pi(reinterpret_cast<__m64*>(work[3] + 2 * n), pairs23);
-            }
-            feedback = NV == kLanes ? y : _mm_movelh_ps(y, y);
+            static_assert(NV == 2, "the output lanes hold two voices");
+            feedback = _mm_movelh_ps(y, y);
         }
-        source.endStep();
     }
-    source.finish(frames);
 
     alignas(16) float last[kLanes];
     _mm_store_ps(last, feedback);
@@ -675,22 +535,17 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames,
     keyHighpass.store(voices);
 }
 
-// The kernel for the key the voices share, with its frames from the
-// voices' buffers, or from their oscillators when `sources` is given.
-template <class L, class Source>
-void dispatchFrom(const FilterGroupVoice* voices, int32_t count, int32_t frames,
-                  const FilterGroupSources* sources)
+// The kernel for the key the voices share.
+template <class L> void dispatch(const FilterGroupVoice* voices, int32_t count, int32_t frames)
 {
     const FilterBlock& b = *voices[0].block;
     const bool boosted = b.extraGain != 0.0f;
     const bool feedback = b.feedbackUsed;
 #define KK_GROUP_CASE(P)                                                                           \
     if (boosted)                                                                                   \
-        (feedback ? run<L, P, true, true, Source>                                                  \
-                  : run<L, P, true, false, Source>)(voices, count, frames, sources);               \
+        (feedback ? run<L, P, true, true> : run<L, P, true, false>)(voices, count, frames);        \
     else                                                                                           \
-        (feedback ? run<L, P, false, true, Source>                                                 \
-                  : run<L, P, false, false, Source>)(voices, count, frames, sources);
+        (feedback ? run<L, P, false, true> : run<L, P, false, false>)(voices, count, frames);
     switch (b.poles) {
     case 0:
         KK_GROUP_CASE(0)
@@ -703,16 +558,6 @@ void dispatchFrom(const FilterGroupVoice* voices, int32_t count, int32_t frames,
         break;
     }
 #undef KK_GROUP_CASE
-}
-
-template <class L>
-void dispatch(const FilterGroupVoice* voices, int32_t count, int32_t frames,
-              const FilterGroupSources* sources)
-{
-    if (sources)
-        dispatchFrom<L, OscillatorSource<L::kVoices>>(voices, count, frames, sources);
-    else
-        dispatchFrom<L, BufferSource<L::kVoices>>(voices, count, frames, nullptr);
 }
 
 // The sections' inputs of one voice (laneInputs of the one-voice kernel),
@@ -744,13 +589,11 @@ inline __m128 broadcastLane(__m128 x, int32_t v)
     }
 }
 
-// Lane 2 of each of up to four voices' vectors, voice v in lane v.
-inline __m128 outputLanesOf(const __m128* voice, int32_t count)
+// Lane 2 of each of two voices' vectors, voice v in lane v (lanes 2 and 3
+// hold the voices' lane 3, which nothing reads).
+inline __m128 outputLanesOf(const __m128* voice)
 {
-    const __m128 first = _mm_unpackhi_ps(voice[0], voice[1]);
-    if (count == 2)
-        return first;
-    return _mm_movelh_ps(first, _mm_unpackhi_ps(voice[2], voice[3]));
+    return _mm_unpackhi_ps(voice[0], voice[1]);
 }
 
 // NV voices in NV SSE2 vectors, voice v in vector v.
@@ -769,7 +612,7 @@ template <int32_t NV> struct Sse2Layout {
         return V::each(
             [&](int32_t v) { return voiceInputs<Poles>(previous.part[v], broadcastLane(x, v)); });
     }
-    static __m128 outputLanes(const T& t) { return outputLanesOf(t.part, NV); }
+    static __m128 outputLanes(const T& t) { return outputLanesOf(t.part); }
 };
 
 } // namespace groupkernel

@@ -26,10 +26,6 @@ namespace {
 
 namespace lanekernel {
 
-constexpr float kPadeNumerator = 27.0f;
-constexpr float kPadeDenominator = 9.0f;
-constexpr float kSaturatorExcessLimit = 3.2825f;
-
 template <class V> struct Ops {
     using T = typename V::T;
 

@@ -1,15 +1,13 @@
-// The lane path's preparation of a voice's controls and the choice of the
-// kernel width.
+// The lane path's preparation of a voice's controls, and the voice lanes of
+// each encoding.
 
 #include "synth/dsp/FilterLanes.h"
 
 #include "synth/dsp/FilterFrame.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 
 namespace synthdsp {
 
@@ -18,10 +16,7 @@ namespace {
 using namespace filterframe;
 
 constexpr int32_t kModeLowHigh = 0;
-constexpr float kOuterDampingScale = 0.5f; // sections 0 and 1: 0.5 k + 1
 constexpr int32_t kNarrowLanes = 4;
-
-std::atomic<bool> g_wideAllowed{true};
 
 } // namespace
 
@@ -84,96 +79,50 @@ void prepareFilterLane(FilterState& state, const FilterBlock& b, const FilterRow
     state.lastDamping = c.damping;
 }
 
-bool processorHasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
-namespace {
-
-// KESTAN_SIMD=sse2 in the environment keeps a process on the SSE2 lanes, so
-// that both paths can be measured on one machine.
-bool environmentAllowsWide()
-{
-    static const bool allowed = [] {
-        const char* value = std::getenv("KESTAN_SIMD");
-        return !(value && std::strcmp(value, "sse2") == 0);
-    }();
-    return allowed;
-}
-
-} // namespace
-
-void setWideLanesAllowed(bool allowed)
-{
-    g_wideAllowed.store(allowed, std::memory_order_relaxed);
-}
-
-bool wideLanesInUse()
-{
-    return g_wideAllowed.load(std::memory_order_relaxed) && processorHasAvx2() &&
-           environmentAllowsWide();
-}
-
-void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
-                       const float* mix)
-{
-    if (!sources || !input || count <= 0 || frames <= 0)
-        return;
-    count = std::min(count, kMaxFilterLanes);
-    const bool wide = wideLanesInUse();
-    if (wide && count > kNarrowLanes) {
-        prepareLaneInputs8(sources, count, frames, input, mix);
-        return;
-    }
-    for (int32_t i = 0; i < count; i += kNarrowLanes) {
-        const int32_t n = std::min(kNarrowLanes, count - i);
-        const float* groupMix = mix ? mix + i : nullptr;
-        if (wide)
-            prepareLaneInputs4(sources + i, n, frames, input + i, groupMix);
-        else
-            prepareLaneInputs4Sse2(sources + i, n, frames, input + i, groupMix);
-    }
-}
-
-void processFilterLanes(const FilterLane* lanes, int32_t count, int32_t frames,
-                        const FilterLaneRows& rows)
-{
-    if (!lanes || count <= 0 || frames <= 0)
-        return;
-    count = std::min(count, kMaxFilterLanes);
-    if (count > kNarrowLanes) {
-        if (wideLanesInUse())
-            processFilterLanes8(lanes, count, frames, rows, 0);
-        else
-            processFilterLanes8Sse2(lanes, count, frames, rows, 0);
-        return;
-    }
-    for (int32_t i = 0; i < count; i += kNarrowLanes)
-        processFilterLanes4(lanes + i, std::min(kNarrowLanes, count - i), frames, rows, i);
-}
-
-void processFilterLanesWithInputs(const FilterLane* lanes, const FilterLaneSource* sources,
-                                  int32_t count, int32_t frames, float* input,
-                                  const FilterLaneRows& rows, const float* mix)
+// Voice lanes with SSE2 kernels: up to four voices in one 4-lane kernel
+// that forms their inputs in its frame loop (where the high-passes' work
+// overlaps the filter's long frame-to-frame chain), more as 8 lanes of two
+// SSE2 vectors over inputs formed four voices at a time.
+void processFilterLanesSse2(const FilterLane* lanes, const FilterLaneSource* sources, int32_t count,
+                            int32_t frames, float* input, const FilterLaneRows& rows,
+                            const float* mix)
 {
     if (!lanes || !sources || count <= 0 || frames <= 0)
         return;
     count = std::min(count, kMaxFilterLanes);
-    if (count <= kNarrowLanes && !wideLanesInUse()) {
+    if (count <= kNarrowLanes) {
         processFilterLanes4WithInputs(lanes, sources, count, frames, rows, 0, mix);
         return;
     }
     if (!input)
         return;
-    prepareLaneInputs(sources, count, frames, input, mix);
+    for (int32_t i = 0; i < count; i += kNarrowLanes)
+        prepareLaneInputs4Sse2(sources + i, std::min(kNarrowLanes, count - i), frames, input + i,
+                               mix ? mix + i : nullptr);
     FilterLaneRows prepared = rows;
     prepared.input = input;
-    processFilterLanes(lanes, count, frames, prepared);
+    processFilterLanes8Sse2(lanes, count, frames, prepared, 0);
+}
+
+// Voice lanes with AVX2 kernels: the inputs of up to four voices with their
+// high-passes in AVX2 lanes of doubles, then the 4-lane kernel; more voices
+// in 8 AVX2 lanes.
+void processFilterLanesAvx2(const FilterLane* lanes, const FilterLaneSource* sources, int32_t count,
+                            int32_t frames, float* input, const FilterLaneRows& rows,
+                            const float* mix)
+{
+    if (!lanes || !sources || !input || count <= 0 || frames <= 0)
+        return;
+    count = std::min(count, kMaxFilterLanes);
+    FilterLaneRows prepared = rows;
+    prepared.input = input;
+    if (count <= kNarrowLanes) {
+        prepareLaneInputs4(sources, count, frames, input, mix);
+        processFilterLanes4(lanes, count, frames, prepared, 0);
+    } else {
+        prepareLaneInputs8(sources, count, frames, input, mix);
+        processFilterLanes8(lanes, count, frames, prepared, 0);
+    }
 }
 
 } // namespace synthdsp

@@ -1,9 +1,8 @@
 #pragma once
 // The low/high-pass filter stage for several voices at once, one voice per
-// vector lane: 4 lanes with SSE2 (every x86-64 processor), 8 with AVX2 where
-// the processor has it. Each lane performs the operations of
-// processFilterLPHP for its voice in the same order, so its samples and
-// states are those of the one-voice kernel, bit for bit.
+// vector lane: 4 lanes or 8 (two SSE2 vectors, or one AVX2 vector). Each lane performs the
+// operations of processFilterLPHP for its voice in the same order, so its samples and states are
+// those of the one-voice kernel, bit for bit.
 //
 // A voice's frames are prepared first, apart from the frame-to-frame chain:
 // the cutoff coefficient, damping and lane gain of every frame, and the
@@ -82,73 +81,18 @@ struct FilterLaneSource {
     FilterBuffers buffers;
 };
 
-// Fills the prepared input row of `count` voices (1 to kMaxFilterLanes,
-// voice l in column l) for `frames` frames: each voice's mix through its
-// high-pass (which moves on as stateVariableHighpassProcess would move it),
-// with the noise and the ring modulator through the input soft clip and
-// trim: the stage's input before the feedback and the input gain. Four
-// voices at a time, their high-passes in the lanes of four doubles (one
-// AVX2 vector where the processor has it, else two SSE2 vectors); columns
-// from count to the next multiple of four receive finite values. The work
-// buffers are only read. With `mix`, the voices' mix is read from that row
-// (frame n of voice l at mix[n x kMaxFilterLanes + l], four columns from
-// each group's first) instead of their work buffers. Allocates nothing.
-// Audio thread.
-void prepareLaneInputs(const FilterLaneSource* sources, int32_t count, int32_t frames, float* input,
-                       const float* mix = nullptr);
-// The four-voice step of it by width (`input` and `mix` at the first voice's
-// column), for tests and benchmarks (the AVX2 one only where the processor
-// has AVX2).
-void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                        float* input, const float* mix = nullptr);
-void prepareLaneInputs4Sse2(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                            float* input, const float* mix = nullptr);
-// Five to eight voices in one pass, their high-passes four at a time, the
-// rest in AVX2 vectors of eight (only where the processor has AVX2).
-void prepareLaneInputs8(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                        float* input, const float* mix = nullptr);
-
-// Runs `count` voices (1 to kMaxFilterLanes, all with the same lane key, the
-// voice of lane l in column l of the rows) over `frames` frames: their work
-// buffers (or the output row) receive the output in both floats of every
-// frame, their states move on. More than 4 voices run in 8 lanes (one AVX2 vector where the
-// processor has it, else two SSE2 vectors side by side), up to 4 in 4 SSE2
-// lanes. Allocates nothing. Audio thread.
-void processFilterLanes(const FilterLane* lanes, int32_t count, int32_t frames,
-                        const FilterLaneRows& rows);
-
-// prepareLaneInputs into `input` and processFilterLanes over it in one (the
-// voices' sources, source l for lane l, and the mix row as
-// prepareLaneInputs takes them; rows.input is not read). Up to 4 voices
-// without AVX2 form their inputs in the kernel's frame loop instead, where
-// the high-passes' work overlaps the filter's long frame-to-frame chain,
-// and leave `input` as it is; the output is the same.
-void processFilterLanesWithInputs(const FilterLane* lanes, const FilterLaneSource* sources,
-                                  int32_t count, int32_t frames, float* input,
-                                  const FilterLaneRows& rows, const float* mix = nullptr);
-
-// The kernels by width, for tests and benchmarks (the AVX2 one only where
-// the processor has AVX2).
-// The 4-lane kernel runs the columns from firstColumn (0 or 4), the 8-lane
-// one all columns (firstColumn 0).
-void processFilterLanes4(const FilterLane* lanes, int32_t count, int32_t frames,
-                         const FilterLaneRows& rows, int32_t firstColumn);
-void processFilterLanes8(const FilterLane* lanes, int32_t count, int32_t frames,
-                         const FilterLaneRows& rows, int32_t firstColumn);
-// The 4-lane kernel forming its inputs (see processFilterLanesWithInputs;
-// `lanes`, `sources` and `mix` from the first column's voice on).
-void processFilterLanes4WithInputs(const FilterLane* lanes, const FilterLaneSource* sources,
-                                   int32_t count, int32_t frames, const FilterLaneRows& rows,
-                                   int32_t firstColumn, const float* mix = nullptr);
-// The same 8 lanes as two SSE2 vectors side by side.
-void processFilterLanes8Sse2(const FilterLane* lanes, int32_t count, int32_t frames,
-                             const FilterLaneRows& rows, int32_t firstColumn);
-bool processorHasAvx2();
-
-// Process-wide: whether AVX2 kernels may be chosen (on by default when the
-// processor has AVX2 and the environment variable KESTAN_SIMD is not
-// "sse2"). Tests switch it off to force the SSE2 path. Any thread.
-void setWideLanesAllowed(bool allowed);
-bool wideLanesInUse();
+// The filter stage of `count` voices (1 to kMaxFilterLanes, all with the
+// same lane key) in voice lanes over `frames` frames is the voice kernels'
+// filterLanes (VoiceKernels.h): each voice's input row formed from its
+// sources (the mix through its high-pass, which moves on as
+// stateVariableHighpassProcess would move it, with the noise and the ring
+// modulator through the input soft clip and trim; with `mix`, the voices'
+// mix is read from that row, frame n of voice l at mix[n x kMaxFilterLanes
+// + l], instead of their work buffers) into `input` (unless the kernel
+// forms it in its frame loop; columns up to the next multiple of four
+// receive finite values), then the sections over the rows' controls: the
+// voices' work buffers (or the output row) receive the output in both
+// floats of every frame, their states move on. rows.input is not read.
+// Allocates nothing. Audio thread.
 
 } // namespace synthdsp

@@ -1,48 +1,35 @@
 // The filter stage's lane kernel in 8 AVX2 lanes, and the stage's inputs of
 // four voices with their high-passes in AVX2 lanes of doubles. This file is
-// compiled with AVX2 code generation (see CMakeLists.txt), and again with
-// AVX-512 code generation by FilterLanesEvex.cpp (VectorEncoding.h); it is
-// called only where the processor has AVX2.
+// compiled with AVX2 code generation (see CMakeLists.txt); it is called only
+// where the processor has AVX2.
 
 #include <immintrin.h>
 
-#include "engine/dsp/VectorEncoding.h"
 #include "synth/dsp/FilterLanesKernel.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 namespace synthdsp {
 
-#if !defined(KK_EVEX_TWIN)
-void prepareLaneInputs4Evex(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                            float* input, const float* mix);
-void prepareLaneInputs8Evex(const FilterLaneSource* sources, int32_t count, int32_t frames,
-                            float* input, const float* mix);
-void processFilterLanes8Evex(const FilterLane* lanes, int32_t count, int32_t frames,
-                             const FilterLaneRows& rows, int32_t firstColumn);
-#endif
-
-void KK_WIDE_ENTRY(prepareLaneInputs4)(const FilterLaneSource* sources, int32_t count,
-                                       int32_t frames, float* input, const float* mix)
+void prepareLaneInputs4(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                        float* input, const float* mix)
 {
-    KK_TO_EVEX_TWIN(prepareLaneInputs4, sources, count, frames, input, mix)
     if (!sources || !input || count <= 0 || count > Avx2Double::W || frames <= 0)
         return;
     lanekernel::laneInputs<Avx2Double, Sse2>(sources, count, frames, input, mix);
 }
 
-void KK_WIDE_ENTRY(prepareLaneInputs8)(const FilterLaneSource* sources, int32_t count,
-                                       int32_t frames, float* input, const float* mix)
+void prepareLaneInputs8(const FilterLaneSource* sources, int32_t count, int32_t frames,
+                        float* input, const float* mix)
 {
-    KK_TO_EVEX_TWIN(prepareLaneInputs8, sources, count, frames, input, mix)
     if (!sources || !input || count <= 0 || count > Avx2::W || frames <= 0)
         return;
     lanekernel::laneInputs<Avx2Double, Avx2>(sources, count, frames, input, mix);
 }
 
-void KK_WIDE_ENTRY(processFilterLanes8)(const FilterLane* lanes, int32_t count, int32_t frames,
-                                        const FilterLaneRows& rows, int32_t firstColumn)
+void processFilterLanes8(const FilterLane* lanes, int32_t count, int32_t frames,
+                         const FilterLaneRows& rows, int32_t firstColumn)
 {
-    KK_TO_EVEX_TWIN(processFilterLanes8, lanes, count, frames, rows, firstColumn)
     if (!lanes || count <= 0 || count > Avx2::W || frames <= 0 || firstColumn != 0)
         return;
     lanekernel::dispatch<Avx2>(lanes, count, frames, rows, firstColumn);

@@ -28,18 +28,18 @@ namespace {
 
 namespace lanekernel {
 
-constexpr int32_t kTwelve = 0;
-constexpr int32_t kTwentyFour = 1;
+using filterframe::kTwelve;
+using filterframe::kTwentyFour;
 constexpr int32_t kSections = kFilterSections;
 constexpr int32_t kLast = kSections - 1;
 constexpr int32_t kBiquads = kFeedbackBiquads;
 constexpr int32_t kCoefficients = 5;
-constexpr int32_t kFramesPerStep = 16;
+using filterframe::kFramesPerStep;
 
-constexpr float kFeedbackLeak = 0.99999f;
-constexpr float kFeedbackDrive = 1.5f;
-constexpr float kFeedbackKnee = 0.5f;
-constexpr float kFeedbackTrim = 0.6666667f;
+using filterframe::kFeedbackDrive;
+using filterframe::kFeedbackKnee;
+using filterframe::kFeedbackLeak;
+using filterframe::kFeedbackTrim;
 
 inline bool tuningHolds(double value, double increment)
 {
@@ -55,7 +55,7 @@ inline __m128 missingAsFirst(__m128 v, int32_t count)
     return _mm_or_ps(_mm_and_ps(missing, first), _mm_andnot_ps(missing, v));
 }
 
-// The stage's inputs of up to F::W voices (prepareLaneInputs) frame by
+// The stage's inputs of up to F::W voices (prepareLaneInputs4) frame by
 // frame: their high-passes (HighpassRun) four voices at a time in the lanes
 // of a vector D of four doubles (T, set1, add, sub, mul, div, and the
 // conversions fromFloats and toFloats of an SSE2 vector of four floats),
@@ -481,7 +481,7 @@ void dispatch(const FilterLane* lanes, int32_t count, int32_t frames, const Filt
 #undef KK_LANE_CASE
 }
 
-// The stage's inputs of up to F::W voices (prepareLaneInputs) into F::W
+// The stage's inputs of up to F::W voices (prepareLaneInputs4) into F::W
 // columns of the input row; columns of missing voices receive the values
 // of the first of their four.
 template <class D, class F>

@@ -6,6 +6,7 @@
 
 #include "synth/dsp/FilterLanesKernel.h"
 #include "synth/dsp/LaneVectorsSse2.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 namespace synthdsp {
 

@@ -8,11 +8,6 @@ namespace {
 
 using namespace filterframe;
 
-constexpr float kOuterDampingScale = 0.5f; // lanes 0 and 1: 0.5 k + 1
-constexpr int32_t kTwelve = 0;
-constexpr int32_t kTwentyFour = 1;
-constexpr int32_t kThirtySix = 2;
-
 // The sections' inputs: lane 0 the new input, lane 1 the previous output of
 // lane 0, lane 2 (the output lane) the new input (12 dB), the previous output
 // of lane 0 (24 dB) or of lane 1 (36 dB), lane 3 its own previous output.

@@ -1,13 +1,14 @@
 // The oscillator lanes: the steps shared by every kernel width (the one-voice
 // code's jumps, sine and triangle, audio-rate modulation, setup, output and
-// end of a call), the SSE2 kernels and the choice of a width.
+// end of a call), the SSE2 kernel, and the oscillator lanes of each
+// encoding.
 
 #include "synth/dsp/OscillatorLanes.h"
 
-#include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/OscillatorLaneState.h"
 #include "synth/dsp/OscillatorLaws.h"
 #include "synth/dsp/PitchTable.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 #include <emmintrin.h>
 
@@ -414,39 +415,34 @@ void renderOscillatorLanes4(const OscillatorLane* lanes, int32_t count,
     oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
 }
 
-void renderOscillatorLanes8Sse2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames,
-                                const OscillatorLaneRows* rows)
+void renderOscillatorLanesSse2(const OscillatorLane* lanes, int32_t count,
+                               const OscillatorTables& tables, int32_t frames,
+                               const OscillatorLaneRows* rows)
 {
     if (!lanesTake(lanes, count, frames))
         return renderEachAlone(lanes, count, tables, frames, rows);
-    oscillatorkernel::render<Sse2Pair>(lanes, count, tables, frames, rows);
+    if (count <= Sse2::W)
+        return oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
+    // Two groups of SSE2 lanes one after the other: the oscillators'
+    // frame-to-frame chains are short, and one vector's values fit the
+    // registers where two side by side would not.
+    oscillatorkernel::render<Sse2>(lanes, Sse2::W, tables, frames, rows);
+    const OscillatorLaneRows upper =
+        rows ? OscillatorLaneRows{rows->mix + Sse2::W, rows->osc1 + Sse2::W} : OscillatorLaneRows{};
+    renderOscillatorLanesSse2(lanes + Sse2::W, count - Sse2::W, tables, frames,
+                              rows ? &upper : nullptr);
 }
 
-void renderOscillatorLanes(const OscillatorLane* lanes, int32_t count,
-                           const OscillatorTables& tables, int32_t frames,
-                           const OscillatorLaneRows* rows)
+void renderOscillatorLanesAvx2(const OscillatorLane* lanes, int32_t count,
+                               const OscillatorTables& tables, int32_t frames,
+                               const OscillatorLaneRows* rows)
 {
     if (!lanesTake(lanes, count, frames))
         return renderEachAlone(lanes, count, tables, frames, rows);
-    if (count <= Sse2::W) {
-        if (wideLanesInUse())
-            renderOscillatorLanes4Avx2(lanes, count, tables, frames, rows);
-        else
-            oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
-    } else if (wideLanesInUse()) {
+    if (count <= Sse2::W)
+        renderOscillatorLanes4Avx2(lanes, count, tables, frames, rows);
+    else
         renderOscillatorLanes8(lanes, count, tables, frames, rows);
-    } else {
-        // Two groups of SSE2 lanes one after the other: the oscillators'
-        // frame-to-frame chains are short, and one vector's values fit the
-        // registers where two side by side would not.
-        oscillatorkernel::render<Sse2>(lanes, Sse2::W, tables, frames, rows);
-        const OscillatorLaneRows upper =
-            rows ? OscillatorLaneRows{rows->mix + Sse2::W, rows->osc1 + Sse2::W}
-                 : OscillatorLaneRows{};
-        renderOscillatorLanes(lanes + Sse2::W, count - Sse2::W, tables, frames,
-                              rows ? &upper : nullptr);
-    }
 }
 
 } // namespace synthdsp

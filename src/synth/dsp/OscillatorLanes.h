@@ -1,7 +1,7 @@
 #pragma once
 // The oscillator core for several voices at once, one voice per vector
-// lane: 4 lanes with SSE2, 8 with AVX2 where the processor has it (else two
-// groups of 4 SSE2 lanes one after the other). Each lane performs the operations of
+// lane: 4 lanes with SSE2, 8 with AVX2 (SSE2 takes more voices as two
+// groups of 4 lanes one after the other). Each lane performs the operations of
 // renderOscillators for its voice in the same order, so its frames and its
 // state are those of the one-voice loop, bit for bit.
 //
@@ -38,29 +38,11 @@ struct OscillatorLaneRows {
     float* osc1;
 };
 
-// Renders `frames` frames of `count` voices (1 to kMaxOscillatorLanes) and
-// advances their states, as renderOscillators would for each. With `rows`,
+// Rendering `frames` frames of `count` voices (1 to kMaxOscillatorLanes)
+// side by side is the voice kernels' oscillatorLanes (VoiceKernels.h): it
+// advances their states as renderOscillators would for each. With `rows`,
 // the mix and first oscillator go there, and the work buffers of voices
 // rendered in lanes are not written (their signal buffers are, where set).
 // Allocates nothing. Audio thread (the owner of the states).
-void renderOscillatorLanes(const OscillatorLane* lanes, int32_t count,
-                           const OscillatorTables& tables, int32_t frames,
-                           const OscillatorLaneRows* rows = nullptr);
-
-// The kernels by width, for tests and benchmarks: 4 SSE2 lanes (count up to
-// 4; the second one in the AVX2 encoding), 8 lanes as two SSE2 vectors, 8
-// AVX2 lanes (the AVX2 ones only where the processor has AVX2).
-void renderOscillatorLanes4(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames,
-                            const OscillatorLaneRows* rows = nullptr);
-void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames,
-                                const OscillatorLaneRows* rows = nullptr);
-void renderOscillatorLanes8Sse2(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames,
-                                const OscillatorLaneRows* rows = nullptr);
-void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,
-                            const OscillatorTables& tables, int32_t frames,
-                            const OscillatorLaneRows* rows = nullptr);
 
 } // namespace synthdsp

@@ -1,46 +1,31 @@
 // The oscillator lane kernel in 8 AVX2 lanes, and in 4 SSE2 lanes with the
 // AVX2 encoding of the same operations (three operands: fewer register
 // copies). This file is compiled with AVX2 code generation (see
-// CMakeLists.txt), and again with AVX-512 code generation by
-// OscillatorLanesEvex.cpp (VectorEncoding.h); it is called only where the
-// processor has AVX2.
+// CMakeLists.txt); it is called only where the processor has AVX2.
 
 #include <immintrin.h>
 
-#include "engine/dsp/VectorEncoding.h"
-
-#include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/LaneVectorsAvx2.h"
 #include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/OscillatorLanesKernel.h"
+#include "synth/dsp/VoiceKernelParts.h"
 
 namespace synthdsp {
 
-#if !defined(KK_EVEX_TWIN)
-void renderOscillatorLanes8Evex(const OscillatorLane* lanes, int32_t count,
-                                const OscillatorTables& tables, int32_t frames,
-                                const OscillatorLaneRows* rows);
-void renderOscillatorLanes4Avx2Evex(const OscillatorLane* lanes, int32_t count,
-                                    const OscillatorTables& tables, int32_t frames,
-                                    const OscillatorLaneRows* rows);
-#endif
-
-void KK_WIDE_ENTRY(renderOscillatorLanes8)(const OscillatorLane* lanes, int32_t count,
-                                           const OscillatorTables& tables, int32_t frames,
-                                           const OscillatorLaneRows* rows)
+void renderOscillatorLanes8(const OscillatorLane* lanes, int32_t count,
+                            const OscillatorTables& tables, int32_t frames,
+                            const OscillatorLaneRows* rows)
 {
-    KK_TO_EVEX_TWIN(renderOscillatorLanes8, lanes, count, tables, frames, rows)
-    if (!lanes || count < 2 || count > Avx2::W || frames <= 0 || !processorHasAvx2())
-        return renderOscillatorLanes8Sse2(lanes, count, tables, frames, rows);
+    if (!lanes || count < 2 || count > Avx2::W || frames <= 0)
+        return renderOscillatorLanesSse2(lanes, count, tables, frames, rows);
     oscillatorkernel::render<Avx2>(lanes, count, tables, frames, rows);
 }
 
-void KK_WIDE_ENTRY(renderOscillatorLanes4Avx2)(const OscillatorLane* lanes, int32_t count,
-                                               const OscillatorTables& tables, int32_t frames,
-                                               const OscillatorLaneRows* rows)
+void renderOscillatorLanes4Avx2(const OscillatorLane* lanes, int32_t count,
+                                const OscillatorTables& tables, int32_t frames,
+                                const OscillatorLaneRows* rows)
 {
-    KK_TO_EVEX_TWIN(renderOscillatorLanes4Avx2, lanes, count, tables, frames, rows)
-    if (!lanes || count < 2 || count > Sse2::W || frames <= 0 || !processorHasAvx2())
+    if (!lanes || count < 2 || count > Sse2::W || frames <= 0)
         return renderOscillatorLanes4(lanes, count, tables, frames, rows);
     oscillatorkernel::render<Sse2>(lanes, count, tables, frames, rows);
 }

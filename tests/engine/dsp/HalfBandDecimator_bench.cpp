@@ -73,17 +73,21 @@ void BM_DecimateFourVoices(benchmark::State& state)
     }
     VoiceBlocks blocks;
     float* out[VoiceBlocks::kVoices];
-    const float* work[VoiceBlocks::kVoices];
     enginedsp::HalfBandState* a[VoiceBlocks::kVoices];
     enginedsp::HalfBandState* b[VoiceBlocks::kVoices];
+    // The voices' frames side by side, as voice lanes leave them.
+    constexpr int32_t kFrames = kWorkFloats / 2;
+    static float rows[kFrames * VoiceBlocks::kVoices];
     for (int32_t v = 0; v < VoiceBlocks::kVoices; ++v) {
         out[v] = blocks.output[v];
-        work[v] = blocks.work[v];
         a[v] = &blocks.a[v];
         b[v] = &blocks.b[v];
+        for (int32_t f = 0; f < kFrames; ++f)
+            rows[f * VoiceBlocks::kVoices + v] = blocks.work[v][2 * f];
     }
     for (auto _ : state) {
-        enginedsp::decimateHalfBandQuad(out, work, VoiceBlocks::kVoices, kHostSamples, a, b);
+        enginedsp::decimateHalfBandQuadRows(out, rows, VoiceBlocks::kVoices, VoiceBlocks::kVoices,
+                                            kHostSamples, a, b);
         benchmark::DoNotOptimize(blocks.output);
     }
     state.SetItemsProcessed(state.iterations() * VoiceBlocks::kVoices * kHostSamples);

@@ -1,7 +1,6 @@
 #include "engine/dsp/HalfBandDecimator.h"
 
 #include "engine/dsp/AM_RealFFT.h"
-#include "engine/dsp/VectorEncoding.h"
 
 #include "AllocationCounter.h"
 
@@ -11,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <string>
 #include <vector>
 
 namespace HalfBandDecimator_test {
@@ -339,195 +338,123 @@ TEST(HalfBandDecimator, AfterADroppedRemainderTheNextCallContinuesTheStream)
     EXPECT_EQ(0, std::memcmp(&split.b_, &whole.b_, sizeof(HalfBandState)));
 }
 
+// The decimations of one vector encoding: one voice, two from their work
+// buffers or from rows, three or four from rows (null: none).
+struct Decimations {
+    const char* name;
+    bool needsAvx2;
+    void (*one)(float*, float*, float*, int32_t, HalfBandState&, HalfBandState&);
+    void (*pair)(float*, float*, const float*, const float*, float*, int32_t, HalfBandState&,
+                 HalfBandState&, HalfBandState&, HalfBandState&);
+    void (*pairRows)(float*, float*, const float*, int32_t, float*, int32_t, HalfBandState&,
+                     HalfBandState&, HalfBandState&, HalfBandState&);
+    void (*quadRows)(float* const*, const float*, int32_t, int32_t, int32_t, HalfBandState* const*,
+                     HalfBandState* const*);
+};
+
+class EncodedDecimation : public testing::TestWithParam<Decimations> {
+protected:
+    void SetUp() override
+    {
+        __builtin_cpu_init();
+        if (GetParam().needsAvx2 && !__builtin_cpu_supports("avx2"))
+            GTEST_SKIP() << "the processor does not run AVX2";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodedDecimation,
+                         testing::Values(Decimations{"SSE2", false, enginedsp::decimateHalfBand,
+                                                     enginedsp::decimateHalfBandPair,
+                                                     enginedsp::decimateHalfBandPairRows, nullptr},
+                                         Decimations{"AVX2", true, enginedsp::decimateHalfBandAvx2,
+                                                     enginedsp::decimateHalfBandPairAvx2,
+                                                     enginedsp::decimateHalfBandPairRowsAvx2,
+                                                     enginedsp::decimateHalfBandQuadRows}),
+                         [](const testing::TestParamInfo<Decimations>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Two voices of equal channels decimated together give each voice's
 // samples and states of its own decimation, bit for bit, over blocks of any
-// length (a remainder that is not written included); so do the one voice's
-// and the pair's decimation in the AVX2 encoding.
-// Runs `body` with the AVX2 entries in the AVX2 encoding and, where the
-// processor has it, in the AVX-512 one.
-void forEachEncoding(const std::function<void()>& body)
+// length (a remainder that is not written included); so does one voice's
+// decimation in the encoding, its channels apart.
+TEST_P(EncodedDecimation, PairOfVoicesIsEachVoiceAlone)
 {
-    for (bool evex : {false, true}) {
-        if (evex && !enginedsp::processorHasEvex())
-            continue;
-        SCOPED_TRACE(evex ? "AVX-512 encoding" : "AVX2 encoding");
-        enginedsp::setEvexKernelsAllowed(evex);
-        body();
-        enginedsp::setEvexKernelsAllowed(true);
-        if (testing::Test::HasFatalFailure())
-            return;
-    }
-}
-
-void pairOfVoicesIsEachVoiceAlone()
-{
-    __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    using Pair = void (*)(float*, float*, const float*, const float*, float*, int32_t,
-                          HalfBandState&, HalfBandState&, HalfBandState&, HalfBandState&);
-    std::vector<std::pair<const char*, Pair>> pairs = {{"SSE2", enginedsp::decimateHalfBandPair}};
-    if (avx2)
-        pairs.push_back({"AVX2 encoding", enginedsp::decimateHalfBandPairAvx2});
-    for (const auto& [name, decimatePair] : pairs) {
-        SCOPED_TRACE(name);
-        uint32_t seed = 1;
-        const auto noise = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
-        };
-        HalfBandState alone[2][2] = {};
-        HalfBandState paired[2][2] = {};
-        // The baseline and the AVX2 decimation of one voice.
-        HalfBandState single[2][2] = {};
-        constexpr int32_t kMaxN = 64;
-        for (int32_t n : {64, 3, 18, 16, 64}) {
-            SCOPED_TRACE(n);
-            const int32_t floats = 8 * n;
-            alignas(16) float work[2][8 * kMaxN];
-            alignas(16) float copy[8 * kMaxN];
-            alignas(16) float scratch[8 * kMaxN];
-            for (auto& w : work) {
-                for (int32_t i = 0; i < floats; i += 2)
-                    w[i] = w[i + 1] = noise();
-            }
-            std::vector<float> expected[2] = {std::vector<float>(size_t(n)),
-                                              std::vector<float>(size_t(n))};
-            std::vector<float> right(static_cast<size_t>(n));
-            for (int32_t v = 0; v < 2; ++v) {
-                std::copy_n(work[v], floats, copy);
-                decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0],
-                                 alone[v][1]);
-            }
-            std::vector<float> out[2] = {std::vector<float>(size_t(n)),
-                                         std::vector<float>(size_t(n))};
-            decimatePair(out[0].data(), out[1].data(), work[0], work[1], scratch, n, paired[0][0],
-                         paired[0][1], paired[1][0], paired[1][1]);
-            for (int32_t v = 0; v < 2; ++v) {
-                EXPECT_EQ(out[v], expected[v]) << "voice " << v;
-                EXPECT_EQ(0, std::memcmp(&paired[v][0], &alone[v][0], sizeof(HalfBandState)));
-                EXPECT_EQ(0, std::memcmp(&paired[v][1], &alone[v][1], sizeof(HalfBandState)));
-            }
-            if (decimatePair != enginedsp::decimateHalfBandPairAvx2)
-                continue;
-            // One voice alone in the AVX2 encoding, its channels apart (the
-            // first voice's left, the second's right).
-            const auto channels = [&] {
-                for (int32_t i = 0; i < floats; i += 2) {
-                    copy[i] = work[0][i];
-                    copy[i + 1] = work[1][i];
-                }
-            };
-            std::vector<float> left[2], rightOf[2];
-            for (int32_t k = 0; k < 2; ++k) {
-                left[k].assign(size_t(n), 0.0f);
-                rightOf[k].assign(size_t(n), 0.0f);
-                channels();
-                (k == 0 ? enginedsp::decimateHalfBand : enginedsp::decimateHalfBandAvx2)(
-                    left[k].data(), rightOf[k].data(), copy, n, single[k][0], single[k][1]);
-            }
-            EXPECT_EQ(left[1], left[0]);
-            EXPECT_EQ(rightOf[1], rightOf[0]);
-            EXPECT_EQ(0, std::memcmp(&single[1][0], &single[0][0], sizeof(HalfBandState)));
-            EXPECT_EQ(0, std::memcmp(&single[1][1], &single[0][1], sizeof(HalfBandState)));
-        }
-    }
-}
-
-TEST(HalfBandDecimator, PairOfVoicesIsEachVoiceAlone)
-{
-    forEachEncoding(pairOfVoicesIsEachVoiceAlone);
-}
-
-// Three or four voices decimated together in AVX2 lanes give each voice's
-// samples and states of its own decimation, bit for bit, over blocks longer
-// than the pieces the passes take at a time and blocks of any length.
-void fourVoicesAreEachVoiceAlone()
-{
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx2"))
-        GTEST_SKIP() << "no AVX2";
-    uint32_t seed = 5;
+    const Decimations& d = GetParam();
+    uint32_t seed = 1;
     const auto noise = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
     };
-    constexpr int32_t kVoices = enginedsp::kMaxQuadVoices;
-    constexpr int32_t kMaxN = 150;
-    for (int32_t count : {3, 4}) {
-        SCOPED_TRACE(count);
-        HalfBandState alone[kVoices][2] = {};
-        HalfBandState joined[kVoices][2] = {};
-        for (int32_t n : {150, 3, 18, 64, 65, 130}) {
-            SCOPED_TRACE(n);
-            const int32_t floats = 8 * n;
-            alignas(16) float work[kVoices][8 * kMaxN];
-            alignas(16) float copy[8 * kMaxN];
-            for (auto& w : work) {
-                for (int32_t i = 0; i < floats; i += 2)
-                    w[i] = w[i + 1] = noise();
-            }
-            std::vector<float> expected[kVoices], out[kVoices];
-            std::vector<float> right(static_cast<size_t>(n));
-            float* outputs[kVoices];
-            const float* inputs[kVoices];
-            HalfBandState* a[kVoices];
-            HalfBandState* b[kVoices];
-            for (int32_t v = 0; v < count; ++v) {
-                expected[v].assign(size_t(n), 0.0f);
-                out[v].assign(size_t(n), 0.0f);
-                std::copy_n(work[v], floats, copy);
-                decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0],
-                                 alone[v][1]);
-                outputs[v] = out[v].data();
-                inputs[v] = work[v];
-                a[v] = &joined[v][0];
-                b[v] = &joined[v][1];
-            }
-            enginedsp::decimateHalfBandQuad(outputs, inputs, count, n, a, b);
-            for (int32_t v = 0; v < count; ++v) {
-                EXPECT_EQ(out[v], expected[v]) << "voice " << v;
-                EXPECT_EQ(0, std::memcmp(&joined[v][0], &alone[v][0], sizeof(HalfBandState)));
-                EXPECT_EQ(0, std::memcmp(&joined[v][1], &alone[v][1], sizeof(HalfBandState)));
-            }
+    HalfBandState alone[2][2] = {};
+    HalfBandState paired[2][2] = {};
+    // The baseline and the encoding's decimation of one voice.
+    HalfBandState single[2][2] = {};
+    constexpr int32_t kMaxN = 64;
+    for (int32_t n : {64, 3, 18, 16, 64}) {
+        SCOPED_TRACE(n);
+        const int32_t floats = 8 * n;
+        alignas(16) float work[2][8 * kMaxN];
+        alignas(16) float copy[8 * kMaxN];
+        alignas(16) float scratch[8 * kMaxN];
+        for (auto& w : work) {
+            for (int32_t i = 0; i < floats; i += 2)
+                w[i] = w[i + 1] = noise();
         }
+        std::vector<float> expected[2] = {std::vector<float>(size_t(n)),
+                                          std::vector<float>(size_t(n))};
+        std::vector<float> right(static_cast<size_t>(n));
+        for (int32_t v = 0; v < 2; ++v) {
+            std::copy_n(work[v], floats, copy);
+            decimateHalfBand(expected[v].data(), right.data(), copy, n, alone[v][0], alone[v][1]);
+        }
+        std::vector<float> out[2] = {std::vector<float>(size_t(n)), std::vector<float>(size_t(n))};
+        d.pair(out[0].data(), out[1].data(), work[0], work[1], scratch, n, paired[0][0],
+               paired[0][1], paired[1][0], paired[1][1]);
+        for (int32_t v = 0; v < 2; ++v) {
+            EXPECT_EQ(out[v], expected[v]) << "voice " << v;
+            EXPECT_EQ(0, std::memcmp(&paired[v][0], &alone[v][0], sizeof(HalfBandState)));
+            EXPECT_EQ(0, std::memcmp(&paired[v][1], &alone[v][1], sizeof(HalfBandState)));
+        }
+        // One voice alone, its channels apart (the first voice's left, the
+        // second's right).
+        std::vector<float> left[2], rightOf[2];
+        for (int32_t k = 0; k < 2; ++k) {
+            left[k].assign(size_t(n), 0.0f);
+            rightOf[k].assign(size_t(n), 0.0f);
+            for (int32_t i = 0; i < floats; i += 2) {
+                copy[i] = work[0][i];
+                copy[i + 1] = work[1][i];
+            }
+            (k == 0 ? enginedsp::decimateHalfBand : d.one)(left[k].data(), rightOf[k].data(), copy,
+                                                           n, single[k][0], single[k][1]);
+        }
+        EXPECT_EQ(left[1], left[0]);
+        EXPECT_EQ(rightOf[1], rightOf[0]);
+        EXPECT_EQ(0, std::memcmp(&single[1][0], &single[0][0], sizeof(HalfBandState)));
+        EXPECT_EQ(0, std::memcmp(&single[1][1], &single[0][1], sizeof(HalfBandState)));
     }
 }
 
-TEST(HalfBandDecimator, FourVoicesAreEachVoiceAlone)
-{
-    forEachEncoding(fourVoicesAreEachVoiceAlone);
-}
-
 // Two, three or four voices read from rows of voices side by side (the
-// filter stage's output of a lane group, one column per voice) give each
+// filter stage's output of voice lanes, one column per voice) give each
 // voice's samples and states of its own decimation, bit for bit; columns
 // beyond the voices are read and have no effect.
-void voicesReadFromRowsAreEachVoiceAlone()
+TEST_P(EncodedDecimation, VoicesReadFromRowsAreEachVoiceAlone)
 {
-    __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2");
+    const Decimations& d = GetParam();
     uint32_t seed = 9;
     const auto noise = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
     };
-    using PairRows = void (*)(float*, float*, const float*, int32_t, float*, int32_t,
-                              HalfBandState&, HalfBandState&, HalfBandState&, HalfBandState&);
-    struct Case {
-        const char* name;
-        int32_t voices;
-        PairRows pair; // null: the quad
-    };
-    std::vector<Case> cases = {{"pair", 2, enginedsp::decimateHalfBandPairRows}};
-    if (avx2) {
-        cases.push_back({"pair, AVX2 encoding", 2, enginedsp::decimateHalfBandPairRowsAvx2});
-        cases.push_back({"three", 3, nullptr});
-        cases.push_back({"four", 4, nullptr});
-    }
+    std::vector<int32_t> counts = {2};
+    if (d.quadRows)
+        counts.insert(counts.end(), {3, 4});
     constexpr int32_t kStride = 6;
     constexpr int32_t kMaxN = 150;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const int32_t voices : counts) {
+        SCOPED_TRACE(testing::Message() << voices << " voices");
         HalfBandState alone[4][2] = {};
         HalfBandState joined[4][2] = {};
         for (int32_t n : {150, 3, 18, 64, 65}) {
@@ -543,7 +470,7 @@ void voicesReadFromRowsAreEachVoiceAlone()
             float* outputs[4];
             HalfBandState* a[4];
             HalfBandState* b[4];
-            for (int32_t v = 0; v < c.voices; ++v) {
+            for (int32_t v = 0; v < voices; ++v) {
                 for (int32_t f = 0; f < frames; ++f)
                     copy[2 * f] = copy[2 * f + 1] = rows[size_t(f * kStride + v)];
                 expected[v].assign(size_t(n), 0.0f);
@@ -554,24 +481,18 @@ void voicesReadFromRowsAreEachVoiceAlone()
                 a[v] = &joined[v][0];
                 b[v] = &joined[v][1];
             }
-            if (c.pair)
-                c.pair(outputs[0], outputs[1], rows.data(), kStride, scratch, n, joined[0][0],
-                       joined[0][1], joined[1][0], joined[1][1]);
+            if (voices == 2)
+                d.pairRows(outputs[0], outputs[1], rows.data(), kStride, scratch, n, joined[0][0],
+                           joined[0][1], joined[1][0], joined[1][1]);
             else
-                enginedsp::decimateHalfBandQuadRows(outputs, rows.data(), kStride, c.voices, n, a,
-                                                    b);
-            for (int32_t v = 0; v < c.voices; ++v) {
+                d.quadRows(outputs, rows.data(), kStride, voices, n, a, b);
+            for (int32_t v = 0; v < voices; ++v) {
                 EXPECT_EQ(out[v], expected[v]) << "voice " << v;
                 EXPECT_EQ(0, std::memcmp(&joined[v][0], &alone[v][0], sizeof(HalfBandState)));
                 EXPECT_EQ(0, std::memcmp(&joined[v][1], &alone[v][1], sizeof(HalfBandState)));
             }
         }
     }
-}
-
-TEST(HalfBandDecimator, VoicesReadFromRowsAreEachVoiceAlone)
-{
-    forEachEncoding(voicesReadFromRowsAreEachVoiceAlone);
 }
 
 TEST(HalfBandDecimator, DecimationAllocatesNothing)

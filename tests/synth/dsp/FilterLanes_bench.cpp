@@ -1,13 +1,12 @@
 // The filter stage's kernels on the default patch's settings (24 dB, the
 // cutoff wide open, the saturators' knee at 0.2) with saws at the default
 // patch's level, each voice with its key-tracked high-pass as the voice runs
-// it: one voice alone, voice groups of 2, 3 and 4, and 2, 4 and 8 voices in
-// the lanes of each width. Time per block of 256 frames (64 host samples)
+// it: one voice alone, and with the kernels of each encoding a voice group
+// of 2 and 2, 4 and 8 voices in voice lanes. Time per block of 256 frames (64 host samples)
 // for all the voices; ns_per_voice_frame divides it by voices and frames.
 
-#include "synth/dsp/FilterGroup.h"
-#include "synth/dsp/FilterLanes.h"
 #include "synth/dsp/StateVariableHighpass.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,13 +92,14 @@ std::vector<Voice> makeVoices(int32_t count)
     return voices;
 }
 
-enum class Width { sse2, sse2Pair, avx2 };
+using synthdsp::VectorEncoding;
 
-void runGroup(benchmark::State& state, Width width)
+void runGroup(benchmark::State& state, VectorEncoding encoding)
 {
     const int32_t count = int32_t(state.range(0));
-    if (width == Width::avx2 && !synthdsp::processorHasAvx2()) {
-        state.SkipWithError("no AVX2");
+    const synthdsp::VoiceKernels* kernels = synthdsp::voiceKernelsOf(encoding);
+    if (!kernels) {
+        state.SkipWithError(synthdsp::voiceKernelsMissing(encoding));
         return;
     }
     std::vector<Voice> voices = makeVoices(count);
@@ -111,10 +111,7 @@ void runGroup(benchmark::State& state, Width width)
             v.next();
             group[i] = {&v.state, &v.block, v.rows(), v.buffers()};
         }
-        if (width == Width::avx2)
-            synthdsp::processFilterGroupAvx2(group, count, kFrames);
-        else
-            synthdsp::processFilterGroupSse2(group, count, kFrames);
+        kernels->filterGroup(group, count, kFrames);
         benchmark::DoNotOptimize(voices.data());
     }
     state.counters["ns_per_voice_frame"] =
@@ -124,15 +121,15 @@ void runGroup(benchmark::State& state, Width width)
 
 void BM_FilterGroupSse2(benchmark::State& state)
 {
-    runGroup(state, Width::sse2);
+    runGroup(state, VectorEncoding::sse2);
 }
-BENCHMARK(BM_FilterGroupSse2)->Arg(2)->Arg(3)->Arg(4);
+BENCHMARK(BM_FilterGroupSse2)->Arg(2);
 
 void BM_FilterGroupAvx2(benchmark::State& state)
 {
-    runGroup(state, Width::avx2);
+    runGroup(state, VectorEncoding::avx2);
 }
-BENCHMARK(BM_FilterGroupAvx2)->Arg(2)->Arg(3)->Arg(4);
+BENCHMARK(BM_FilterGroupAvx2)->Arg(2);
 
 void BM_FilterOneVoice(benchmark::State& state)
 {
@@ -150,11 +147,12 @@ void BM_FilterOneVoice(benchmark::State& state)
 }
 BENCHMARK(BM_FilterOneVoice);
 
-void runLanes(benchmark::State& state, Width width)
+void runLanes(benchmark::State& state, VectorEncoding encoding)
 {
     const int32_t count = int32_t(state.range(0));
-    if (width == Width::avx2 && !synthdsp::processorHasAvx2()) {
-        state.SkipWithError("no AVX2");
+    const synthdsp::VoiceKernels* kernels = synthdsp::voiceKernelsOf(encoding);
+    if (!kernels) {
+        state.SkipWithError(synthdsp::voiceKernelsMissing(encoding));
         return;
     }
     std::vector<Voice> voices = makeVoices(count);
@@ -175,23 +173,8 @@ void runLanes(benchmark::State& state, Width width)
             synthdsp::prepareFilterLane(v.state, v.block, v.rows(), kFrames, v.buffers(),
                                         control.data() + i, perFrameSteps);
         }
-        for (int32_t i = 0; i < count; i += 4) {
-            if (width == Width::avx2)
-                synthdsp::prepareLaneInputs4(sources + i, std::min(4, count - i), kFrames,
-                                             input.data() + i);
-            else
-                synthdsp::prepareLaneInputs4Sse2(sources + i, std::min(4, count - i), kFrames,
-                                                 input.data() + i);
-        }
-        const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps};
-        if (width == Width::avx2)
-            synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
-        else if (width == Width::sse2Pair)
-            synthdsp::processFilterLanes8Sse2(lanes.data(), count, kFrames, rows, 0);
-        else
-            for (int32_t i = 0; i < count; i += 4)
-                synthdsp::processFilterLanes4(lanes.data() + i, std::min(4, count - i), kFrames,
-                                              rows, i);
+        const synthdsp::FilterLaneRows rows{nullptr, control.data(), perFrameSteps};
+        kernels->filterLanes(lanes.data(), sources, count, kFrames, input.data(), rows, nullptr);
         benchmark::DoNotOptimize(voices.data());
     }
     state.counters["ns_per_voice_frame"] =
@@ -201,19 +184,13 @@ void runLanes(benchmark::State& state, Width width)
 
 void BM_FilterLanesSse2(benchmark::State& state)
 {
-    runLanes(state, Width::sse2);
+    runLanes(state, VectorEncoding::sse2);
 }
 BENCHMARK(BM_FilterLanesSse2)->Arg(2)->Arg(4)->Arg(8);
 
-void BM_FilterLanesSse2Pair(benchmark::State& state)
-{
-    runLanes(state, Width::sse2Pair);
-}
-BENCHMARK(BM_FilterLanesSse2Pair)->Arg(8);
-
 void BM_FilterLanesAvx2(benchmark::State& state)
 {
-    runLanes(state, Width::avx2);
+    runLanes(state, VectorEncoding::avx2);
 }
 BENCHMARK(BM_FilterLanesAvx2)->Arg(2)->Arg(4)->Arg(8);
 

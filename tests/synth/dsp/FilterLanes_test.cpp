@@ -2,30 +2,31 @@
 // kernel: random settings of every kind the lanes take (pole counts, the
 // resonance boost, feedback, ring modulator, filter FM, mix spread, knees),
 // random inputs, each voice's high-pass holding or gliding, lanes of 1 to 8
-// voices or groups of 2 to 4 with the voices' settings apart, over several blocks; both widths
-// (SSE2 always, AVX2 where the processor has it). The output frames and every state must match bit
-// for bit. Groups that render their voices' oscillators and noise in the
-// filter's frame loop match the voices' own oscillators, noise mix and
-// filter stage.
+// voices or groups of 2 with the voices' settings apart, over several
+// blocks, with the kernels of every encoding the processor runs. The output
+// frames and every state must match bit for bit.
 
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLanes.h"
-
-#include "engine/dsp/VectorEncoding.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include "synth/dsp/BiquadDesign.h"
 #include "synth/dsp/Oscillators.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
+#include "KernelEncodings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace FilterLanes_test {
@@ -141,38 +142,11 @@ void expectSame(const Voice& v, int32_t block)
     EXPECT_EQ(std::memcmp(&v.highpassOne, &v.highpassLaned, sizeof(v.highpassOne)), 0);
 }
 
-// The kernels: 4 SSE2 lanes, 8 lanes of two SSE2 vectors, 8 AVX2 lanes
-// (in the AVX2 encoding, and in the AVX-512 one where the processor has it).
-// sse2Inputs: the 4-lane kernel forming its inputs in its frame loop.
-enum class Kernel { sse2, sse2Pair, avx2, avx2Evex, sse2Inputs };
-
-bool available(Kernel kernel)
-{
-    switch (kernel) {
-    case Kernel::avx2:
-        return synthdsp::processorHasAvx2();
-    case Kernel::avx2Evex:
-        return enginedsp::processorHasEvex();
-    default:
-        return true;
-    }
-}
-
-// The wide kernels run in the AVX-512 encoding while it is allowed.
-struct Encoding {
-    explicit Encoding(bool evex) { enginedsp::setEvexKernelsAllowed(evex); }
-    ~Encoding() { enginedsp::setEvexKernelsAllowed(true); }
-    Encoding(const Encoding&) = delete;
-    Encoding& operator=(const Encoding&) = delete;
-};
-
 // With `fromRows` the lanes read each voice's mix and first oscillator
 // from rows of the group (one column per voice) and write their output to
 // a row of the group, and the voices' work buffers hold NaN throughout.
-void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
+void runCase(uint32_t seed, int32_t count, const synthdsp::VoiceKernels& kernels, bool fromRows)
 {
-    const Encoding encoding(kernel == Kernel::avx2Evex);
-    const bool wide = kernel == Kernel::avx2 || kernel == Kernel::avx2Evex;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -248,42 +222,12 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
             sources.push_back({&v.block, buffers});
             lanes.push_back({&v.laned, &v.block, v.workLaned});
         }
-        // The inputs in the width of the kernel.
-        // The inputs of more than four voices in one pass with AVX2, else
-        // four at a time.
-        if (kernel == Kernel::sse2Inputs) {
-            // The input row stays unread.
-            std::fill(input.begin(), input.end(), std::numeric_limits<float>::quiet_NaN());
-        } else if (wide && count > 4) {
-            synthdsp::prepareLaneInputs8(sources.data(), count, kFrames, input.data(),
-                                         fromRows ? mixRow.data() : nullptr);
-        } else {
-            for (int32_t i = 0; i < count; i += 4) {
-                const float* mix = fromRows ? mixRow.data() + i : nullptr;
-                if (wide)
-                    synthdsp::prepareLaneInputs4(sources.data() + i, std::min(4, count - i),
-                                                 kFrames, input.data() + i, mix);
-                else
-                    synthdsp::prepareLaneInputs4Sse2(sources.data() + i, std::min(4, count - i),
-                                                     kFrames, input.data() + i, mix);
-            }
-        }
         std::vector<float> outputRow(size_t(kFrames * kColumns), 0.0f);
-        const synthdsp::FilterLaneRows rows{input.data(), control.data(), perFrameSteps,
+        // The input row is the kernels' to form (or to leave unread).
+        const synthdsp::FilterLaneRows rows{nullptr, control.data(), perFrameSteps,
                                             fromRows ? outputRow.data() : nullptr};
-        if (kernel == Kernel::sse2Inputs)
-            for (int32_t i = 0; i < count; i += 4)
-                synthdsp::processFilterLanes4WithInputs(lanes.data() + i, sources.data() + i,
-                                                        std::min(4, count - i), kFrames, rows, i,
-                                                        fromRows ? mixRow.data() + i : nullptr);
-        else if (wide)
-            synthdsp::processFilterLanes8(lanes.data(), count, kFrames, rows, 0);
-        else if (kernel == Kernel::sse2Pair)
-            synthdsp::processFilterLanes8Sse2(lanes.data(), count, kFrames, rows, 0);
-        else
-            for (int32_t i = 0; i < count; i += 4)
-                synthdsp::processFilterLanes4(lanes.data() + i, std::min(4, count - i), kFrames,
-                                              rows, i);
+        kernels.filterLanes(lanes.data(), sources.data(), count, kFrames, input.data(), rows,
+                            fromRows ? mixRow.data() : nullptr);
         if (fromRows) {
             for (size_t column = 0; column < voices.size(); ++column) {
                 Voice& v = voices[column];
@@ -300,21 +244,19 @@ void runCase(uint32_t seed, int32_t count, Kernel kernel, bool fromRows)
     }
 }
 
-TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
+using FilterKernels = KernelEncodings;
+KK_FOR_EVERY_ENCODING(FilterKernels);
+
+TEST_P(FilterKernels, EveryLaneIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel :
-         {Kernel::sse2, Kernel::sse2Pair, Kernel::avx2, Kernel::avx2Evex, Kernel::sse2Inputs}) {
-        if (!available(kernel))
-            continue;
-        for (uint32_t seed = 0; seed < 32; ++seed) {
-            for (int32_t count : {1, 3, 4, 5, 8}) {
-                for (bool fromRows : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
-                                                    << " voices " << count << " rows " << fromRows);
-                    runCase(seed, count, kernel, fromRows);
-                    if (HasFatalFailure())
-                        return;
-                }
+    for (uint32_t seed = 0; seed < 32; ++seed) {
+        for (int32_t count : {1, 3, 4, 5, 8}) {
+            for (bool fromRows : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " voices " << count << " rows " << fromRows);
+                runCase(seed, count, kernels(), fromRows);
+                if (HasFatalFailure())
+                    return;
             }
         }
     }
@@ -323,10 +265,8 @@ TEST(FilterLanes, EveryLaneIsTheOneVoiceKernelBitForBit)
 // A group's voices with their high-passes in the frame loop: each gliding
 // or holding its tuning (one voice of a group may glide while the others
 // hold), the noise of each voice its own.
-void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
+void runGroupCase(uint32_t seed, int32_t count, const synthdsp::VoiceKernels& kernels)
 {
-    const Encoding encoding(kernel == Kernel::avx2Evex);
-    const bool wide = kernel != Kernel::sse2;
     std::mt19937 rng(seed);
     const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
     const bool boosted = (seed & 1) != 0;
@@ -362,185 +302,19 @@ void runGroupCase(uint32_t seed, int32_t count, Kernel kernel)
                         {v.workLaned, v.osc1.data(), v.osc2.data(), v.sub.data(), v.pink.data(),
                          &v.highpassLaned}};
         }
-        if (wide)
-            synthdsp::processFilterGroupAvx2(group, count, kFrames);
-        else
-            synthdsp::processFilterGroupSse2(group, count, kFrames);
+        kernels.filterGroup(group, count, kFrames);
         for (const Voice& v : voices)
             expectSame(v, block);
     }
 }
 
-TEST(FilterLanes, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
+TEST_P(FilterKernels, EachVoiceOfAGroupIsTheOneVoiceKernelBitForBit)
 {
-    for (Kernel kernel : {Kernel::sse2, Kernel::avx2, Kernel::avx2Evex}) {
-        if (!available(kernel))
-            continue;
-        for (uint32_t seed = 0; seed < 32; ++seed) {
-            for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
-                SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
-                                                << " voices " << count);
-                runGroupCase(seed, count, kernel);
-                if (HasFatalFailure())
-                    return;
-            }
-        }
-    }
-}
-
-// A voice whose oscillators and noise a group renders in its frame loop:
-// its oscillators and noise as the voice renders them alone, then its
-// filter stage, against the group's.
-struct SourcedVoice {
-    Voice filter;
-    synthdsp::OscillatorBlock oscillators{};
-    std::array<std::array<float, kSteps>, 8> rows{};
-    synthdsp::OscillatorState alone{}, grouped{};
-    synthdsp::FilterGroupSources::Noise noise;
-    std::vector<float> colours[3];
-
-    synthdsp::OscillatorRows oscillatorRows() const
-    {
-        return {rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(),
-                rows[4].data(), rows[5].data(), rows[6].data(), rows[7].data()};
-    }
-};
-
-void randomiseSources(std::mt19937& rng, SourcedVoice& v)
-{
-    auto uniform = [&rng](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(rng);
-    };
-    auto chance = [&rng] { return std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0; };
-    synthdsp::OscillatorSettings o;
-    o.shape1 =
-        chance() ? float(std::uniform_int_distribution<int32_t>(1, 4)(rng)) : uniform(1.0f, 4.0f);
-    o.shape2 = uniform(1.0f, 2.0f);
-    o.tune2 = uniform(0.0f, 24.0f);
-    o.pulseWidthDepth = uniform(0.0f, 50.0f);
-    o.softSync = chance() ? 0.0f : uniform(0.0f, 100.0f);
-    o.detune = uniform(-50.0f, 50.0f);
-    o.keyScale = uniform(-200.0f, 200.0f);
-    o.oscVolume1 = uniform(-100.0f, 25.0f);
-    o.oscVolume2 = uniform(-100.0f, 25.0f);
-    o.subVolume = chance() ? -100.0f : uniform(-99.0f, 25.0f);
-    o.audioRateDest = std::uniform_int_distribution<int32_t>(0, 2)(rng);
-    o.xModDepth = chance() ? 0.0f : uniform(0.0f, 100.0f);
-    v.oscillators = synthdsp::makeOscillatorBlock(o, kPeriod);
-    const float key = uniform(-1.0f, 1.2f);
-    for (int32_t step = 0; step < kSteps; ++step) {
-        v.rows[0][step] = v.rows[1][step] = key;
-        v.rows[4][step] = uniform(-0.3f, 0.3f);
-        v.rows[5][step] = 1.0f;
-        v.rows[6][step] = o.audioRateDest == 0 ? uniform(-1.0f, 1.0f) : 0.0f;
-        v.rows[7][step] = o.audioRateDest == 1 ? uniform(-1.0f, 1.0f) : 0.0f;
-    }
-    v.noise.on = chance();
-    for (int32_t c = 0; c < 3; ++c) {
-        v.noise.weight[c] = chance() ? 0.0f : uniform(0.0f, 4.0f);
-        v.colours[c].resize(kFrames / 4);
-        for (float& x : v.colours[c])
-            x = uniform(-1.0f, 1.0f);
-        v.noise.colour[c] = v.colours[c].data();
-    }
-}
-
-void runSourcedGroupCase(uint32_t seed, int32_t count, Kernel kernel)
-{
-    const Encoding encoding(kernel == Kernel::avx2Evex);
-    const bool wide = kernel != Kernel::sse2;
-    std::mt19937 rng(seed);
-    const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
-    const int32_t poles = std::uniform_int_distribution<int32_t>(0, 2)(rng);
-    const bool boosted = (seed & 1) != 0;
-    const bool feedback = (seed & 2) != 0;
-    std::vector<SourcedVoice> voices(static_cast<size_t>(count));
-    for (SourcedVoice& v : voices) {
-        v.filter.settings = randomSettings(rng, poles, boosted, feedback);
-        v.filter.block = synthdsp::makeFilterBlock(v.filter.settings, kPeriod);
-        randomiseSources(rng, v);
-        // Each voice starts at a ring position and phases of its own.
-        fill(rng, v.filter, 0.3f);
-        synthdsp::renderOscillators(
-            v.alone, v.oscillators, v.oscillatorRows(), tables,
-            std::uniform_int_distribution<int32_t>(1, 255)(rng),
-            {v.filter.workOne, v.filter.osc1.data(), v.filter.osc2.data(), v.filter.sub.data()});
-        v.grouped = v.alone;
-    }
-    for (int32_t block = 0; block < 4; ++block) {
-        const int32_t frames = block == 2 ? 64 : kFrames;
-        synthdsp::FilterGroupVoice group[synthdsp::kMaxFilterGroup];
-        synthdsp::OscillatorLane oscillators[synthdsp::kMaxFilterGroup];
-        synthdsp::FilterGroupSources sources;
-        for (size_t i = 0; i < voices.size(); ++i) {
-            SourcedVoice& s = voices[i];
-            Voice& v = s.filter;
-            fill(rng, v, 0.3f);
-            if (std::uniform_int_distribution<int32_t>(0, 1)(rng) == 0)
-                v.crossMod.fill(0.0f);
-            if (block == 3)
-                randomiseSources(rng, s);
-            if (feedback) {
-                rampFeedback(v.one, block == 0);
-                rampFeedback(v.laned, block == 0);
-            }
-            rampHighpass(rng, v, block);
-            // The voice alone: oscillators, noise mix, filter stage.
-            synthdsp::renderOscillators(s.alone, s.oscillators, s.oscillatorRows(), tables, frames,
-                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data()});
-            if (s.noise.on) {
-                for (int32_t sample = 0; sample < frames / 4; ++sample) {
-                    const float noise = s.noise.weight[0] * s.colours[0][size_t(sample)] +
-                                        s.noise.weight[1] * s.colours[1][size_t(sample)] +
-                                        s.noise.weight[2] * s.colours[2][size_t(sample)];
-                    for (int32_t k = 0; k < 4; ++k)
-                        v.workOne[2 * (4 * sample + k)] += noise;
-                }
-            }
-            const synthdsp::FilterRows rows{v.key.data(), v.fm1.data(), v.fm2.data(),
-                                            v.crossMod.data()};
-            synthdsp::processFilterLPHP(v.one, v.block, rows, frames,
-                                        {v.workOne, v.osc1.data(), v.osc2.data(), v.sub.data(),
-                                         v.pink.data(), &v.highpassOne});
-            // The group reads no signal buffer: it renders the signals.
-            group[i] = {&v.laned,
-                        &v.block,
-                        rows,
-                        {v.workLaned, nullptr, nullptr, nullptr, v.pink.data(), &v.highpassLaned}};
-            oscillators[i] = {&s.grouped, &s.oscillators, s.oscillatorRows(), {}};
-            sources.noise[i] = s.noise;
-        }
-        sources.oscillators = oscillators;
-        sources.tables = &tables;
-        if (wide)
-            synthdsp::processFilterGroupAvx2(group, count, frames, &sources);
-        else
-            synthdsp::processFilterGroupSse2(group, count, frames, &sources);
-        for (const SourcedVoice& s : voices) {
-            SCOPED_TRACE(testing::Message() << "block " << block);
-            EXPECT_EQ(std::memcmp(s.filter.workOne, s.filter.workLaned,
-                                  2 * sizeof(float) * size_t(frames)),
-                      0);
-            expectSame(s.filter, block);
-            EXPECT_EQ(std::memcmp(&s.alone, &s.grouped, sizeof(s.alone)), 0);
-        }
-    }
-}
-
-TEST(FilterLanes, AGroupRenderingItsOscillatorsIsEachVoiceAloneBitForBit)
-{
-    for (Kernel kernel : {Kernel::sse2, Kernel::avx2, Kernel::avx2Evex}) {
-        if (!available(kernel))
-            continue;
-        for (uint32_t seed = 0; seed < 24; ++seed) {
-            for (int32_t count = 2; count <= synthdsp::kMaxFilterGroup; ++count) {
-                SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " seed " << seed
-                                                << " voices " << count);
-                runSourcedGroupCase(seed, count, kernel);
-                if (HasFatalFailure())
-                    return;
-            }
-        }
+    for (uint32_t seed = 0; seed < 32; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        runGroupCase(seed, synthdsp::kMaxFilterGroup, kernels());
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -571,13 +345,30 @@ TEST(FilterLanes, LaneKeysAndTheVoicesThatStayOut)
     EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
-// Forcing the SSE2 path switches the 8-lane kernels off.
-TEST(FilterLanes, WideLanesCanBeSwitchedOff)
+// The process runs the widest kernels the processor has (unless the
+// environment keeps it on SSE2); a test can force each encoding it can run
+// and give the choice back, and one the processor lacks is refused.
+TEST(VoiceKernels, TheChoiceIsTheWidestTheProcessorRunsAndTestsCanForceEach)
 {
-    synthdsp::setWideLanesAllowed(false);
-    EXPECT_FALSE(synthdsp::wideLanesInUse());
-    synthdsp::setWideLanesAllowed(true);
-    EXPECT_EQ(synthdsp::wideLanesInUse(), synthdsp::processorHasAvx2());
+    const char* simd = std::getenv("KESTAN_SIMD");
+    const bool keptOnSse2 = simd && std::string(simd) == "sse2";
+    const auto* avx2 = synthdsp::voiceKernelsOf(synthdsp::VectorEncoding::avx2);
+    ASSERT_NE(synthdsp::voiceKernelsOf(synthdsp::VectorEncoding::sse2), nullptr);
+    EXPECT_EQ(synthdsp::voiceKernels().encoding, avx2 && !keptOnSse2
+                                                     ? synthdsp::VectorEncoding::avx2
+                                                     : synthdsp::VectorEncoding::sse2);
+    for (const auto encoding : {synthdsp::VectorEncoding::sse2, synthdsp::VectorEncoding::avx2}) {
+        const bool runs = synthdsp::voiceKernelsOf(encoding) != nullptr;
+        EXPECT_EQ(synthdsp::useVoiceKernels(encoding), runs);
+        if (runs) {
+            EXPECT_EQ(synthdsp::voiceKernels().encoding, encoding);
+        }
+        EXPECT_EQ(std::string(synthdsp::voiceKernelsMissing(encoding)).empty(), runs);
+    }
+    synthdsp::resetVoiceKernels();
+    EXPECT_EQ(synthdsp::voiceKernels().encoding, avx2 && !keptOnSse2
+                                                     ? synthdsp::VectorEncoding::avx2
+                                                     : synthdsp::VectorEncoding::sse2);
 }
 
 } // namespace

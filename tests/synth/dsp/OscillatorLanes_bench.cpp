@@ -1,11 +1,10 @@
 // Cost of the oscillators of 2 to 8 voices (default settings, keys a fifth
 // apart over six octaves) per 64-sample host block (256 oversampled frames):
-// one voice at a time, and side by side in each lane width. core_share is the
+// one voice at a time, and side by side with each encoding's kernels. core_share is the
 // part of one core that one voice's oscillators take at 44.1 kHz.
 
-#include "synth/dsp/FilterLanes.h"
-#include "synth/dsp/OscillatorLanes.h"
 #include "synth/dsp/Oscillators.h"
+#include "synth/dsp/VoiceKernels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +19,7 @@ constexpr int32_t kFrames = synthdsp::kOversampling * kHostSamples;
 constexpr int32_t kSteps = kFrames / synthdsp::kFramesPerControlStep;
 constexpr double kHostRate = 44100.0;
 
-enum Path : int64_t { kAlone, kChosen, kSse2Groups, kSse2Pair };
+enum Path : int64_t { kAlone, kSse2, kAvx2 };
 
 struct Voice {
     std::array<float, kSteps> key{};
@@ -45,38 +44,38 @@ void renderVoices(benchmark::State& state)
         voice.key.fill(float((v * 7) % 72 - 36) / 64.0f);
         lanes.push_back({&voice.state,
                          &block,
-                         {voice.key.data(), voice.key.data(), zero.data(), zero.data(),
-                          zero.data(), ones, ones, zero.data()},
+                         {voice.key.data(), voice.key.data(), zero.data(), zero.data(), zero.data(),
+                          ones, ones, zero.data()},
                          {voice.work, voice.osc1, voice.osc2, voice.sub}});
     }
-    synthdsp::setWideLanesAllowed(path != kSse2Groups);
+    const synthdsp::VoiceKernels* kernels = nullptr;
+    if (path != kAlone) {
+        const auto encoding =
+            path == kSse2 ? synthdsp::VectorEncoding::sse2 : synthdsp::VectorEncoding::avx2;
+        kernels = synthdsp::voiceKernelsOf(encoding);
+        if (!kernels) {
+            state.SkipWithError(synthdsp::voiceKernelsMissing(encoding));
+            return;
+        }
+    }
     for (auto _ : state) {
-        switch (path) {
-        case kAlone:
+        if (kernels) {
+            kernels->oscillatorLanes(lanes.data(), voiceCount, tables, kFrames, nullptr);
+        } else {
             for (const synthdsp::OscillatorLane& lane : lanes)
                 synthdsp::renderOscillators(*lane.state, *lane.block, lane.rows, tables, kFrames,
                                             lane.out);
-            break;
-        case kChosen:
-        case kSse2Groups:
-            synthdsp::renderOscillatorLanes(lanes.data(), voiceCount, tables, kFrames);
-            break;
-        case kSse2Pair:
-            synthdsp::renderOscillatorLanes8Sse2(lanes.data(), voiceCount, tables, kFrames);
-            break;
         }
         benchmark::DoNotOptimize(voices.data());
     }
-    synthdsp::setWideLanesAllowed(true);
     state.counters["core_share"] = benchmark::Counter(
         voiceCount * kHostSamples / kHostRate,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Path: 0 one voice at a time, 1 the lanes the processor allows, 2 SSE2 in
-// groups of 4, 3 SSE2 as pairs of vectors; then the voice count.
-BENCHMARK(renderVoices)
-    ->ArgsProduct({{kAlone, kChosen, kSse2Groups, kSse2Pair}, {2, 3, 5, kMaxVoices}});
+// Path: 0 one voice at a time, 1 the SSE2 kernels, 2 the AVX2 kernels; then
+// the voice count.
+BENCHMARK(renderVoices)->ArgsProduct({{kAlone, kSse2, kAvx2}, {2, 3, 5, kMaxVoices}});
 
 } // namespace
 

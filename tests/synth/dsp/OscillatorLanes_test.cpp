@@ -2,17 +2,16 @@
 // settings of every kind (all shapes and their crossfades, sub, detune,
 // sync windows, audio-rate FM and pulse-width modulation, pulse-width rows
 // of both signs), random rows, voices at different ring positions and
-// phases, groups of 2 to 8 voices over blocks of several lengths; every
-// width (4 SSE2 lanes, 8 as two SSE2 vectors, 8 AVX2 lanes where the
-// processor has them, and the choice the plug-in makes), some voices
-// without the signal buffers. Every output buffer and every state must match
-// bit for bit.
+// phases, groups of 2 to 8 voices over blocks of several lengths, with the
+// kernels of every encoding the processor runs, some voices without the
+// signal buffers. Every output buffer and every state must match bit for
+// bit.
 
 #include "synth/dsp/OscillatorLanes.h"
 
-#include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/VoiceKernels.h"
 
-#include "engine/dsp/VectorEncoding.h"
+#include "KernelEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -133,24 +132,16 @@ int32_t firstDifference(const std::vector<float>& a, const std::vector<float>& b
     return count;
 }
 
-using Kernel = void (*)(const OscillatorLane*, int32_t, const synthdsp::OscillatorTables&, int32_t,
-                        const synthdsp::OscillatorLaneRows*);
-
-struct Width {
-    const char* name;
-    Kernel kernel;
-    int32_t lanes;
-};
-
-// Renders blocks of random voices through `kernel` and through the
-// one-voice loop, and compares; with `intoRows`, the kernel leaves the mix
-// and first oscillator in rows, one column per voice, and the work buffers
-// of voices rendered in lanes as they were.
-void compareWidth(const Width& width, uint32_t seed, bool intoRows)
+// Renders blocks of 2 to 8 random voices through the kernels and through
+// the one-voice loop, and compares; with `intoRows`, the kernels leave the
+// mix and first oscillator in rows, one column per voice, and the work
+// buffers of voices rendered in lanes as they were.
+void compareLanes(const synthdsp::VoiceKernels& kernels, uint32_t seed, bool intoRows)
 {
     std::mt19937 rng(seed);
     const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
-    const int32_t count = std::uniform_int_distribution<int32_t>(2, width.lanes)(rng);
+    const int32_t count =
+        std::uniform_int_distribution<int32_t>(2, synthdsp::kMaxOscillatorLanes)(rng);
     LaneRig rig(count);
     // Each voice first runs alone for a while, so that ring positions,
     // phases and pending corrections differ from voice to voice.
@@ -184,7 +175,7 @@ void compareWidth(const Width& width, uint32_t seed, bool intoRows)
         std::vector<float> osc1Row(size_t(kColumns * kMaxFrames), -7.0f);
         const synthdsp::OscillatorLaneRows rows{mixRow.data(), osc1Row.data()};
         const std::vector<float> workBefore = rig.voices[0].work[1];
-        width.kernel(lanes.data(), count, tables, frames, intoRows ? &rows : nullptr);
+        kernels.oscillatorLanes(lanes.data(), count, tables, frames, intoRows ? &rows : nullptr);
         for (int32_t i = 0; i < count; ++i) {
             SCOPED_TRACE(i);
             Voice& v = rig.voices[size_t(i)];
@@ -213,70 +204,25 @@ void compareWidth(const Width& width, uint32_t seed, bool intoRows)
     }
 }
 
-std::vector<Width> widths()
-{
-    std::vector<Width> list = {
-        {"SSE2 x4", synthdsp::renderOscillatorLanes4, 4},
-        {"SSE2 x8", synthdsp::renderOscillatorLanes8Sse2, 8},
-        {"chosen", synthdsp::renderOscillatorLanes, 8},
-        {"chosen without AVX2",
-         [](const OscillatorLane* lanes, int32_t count, const synthdsp::OscillatorTables& tables,
-            int32_t frames, const synthdsp::OscillatorLaneRows* rows) {
-             synthdsp::setWideLanesAllowed(false);
-             synthdsp::renderOscillatorLanes(lanes, count, tables, frames, rows);
-             synthdsp::setWideLanesAllowed(true);
-         },
-         8},
-    };
-    if (synthdsp::processorHasAvx2()) {
-        // The AVX2 entries in the AVX2 encoding; below, where the processor
-        // has it, in the AVX-512 one.
-        list.push_back({"AVX2 x8",
-                        [](const OscillatorLane* lanes, int32_t count,
-                           const synthdsp::OscillatorTables& tables, int32_t frames,
-                           const synthdsp::OscillatorLaneRows* rows) {
-                            enginedsp::setEvexKernelsAllowed(false);
-                            synthdsp::renderOscillatorLanes8(lanes, count, tables, frames, rows);
-                            enginedsp::setEvexKernelsAllowed(true);
-                        },
-                        8});
-        list.push_back({"SSE2 x4 in the AVX2 encoding",
-                        [](const OscillatorLane* lanes, int32_t count,
-                           const synthdsp::OscillatorTables& tables, int32_t frames,
-                           const synthdsp::OscillatorLaneRows* rows) {
-                            enginedsp::setEvexKernelsAllowed(false);
-                            synthdsp::renderOscillatorLanes4Avx2(lanes, count, tables, frames,
-                                                                 rows);
-                            enginedsp::setEvexKernelsAllowed(true);
-                        },
-                        4});
-    }
-    if (enginedsp::processorHasEvex()) {
-        list.push_back({"AVX2 x8 in the AVX-512 encoding", synthdsp::renderOscillatorLanes8, 8});
-        list.push_back(
-            {"SSE2 x4 in the AVX-512 encoding", synthdsp::renderOscillatorLanes4Avx2, 4});
-    }
-    return list;
-}
+using OscillatorKernels = KernelEncodings;
+KK_FOR_EVERY_ENCODING(OscillatorKernels);
 
-TEST(OscillatorLanes, EveryWidthRendersBitForBitAsTheOneVoiceLoop)
+TEST_P(OscillatorKernels, EveryVoiceRendersBitForBitAsTheOneVoiceLoop)
 {
-    for (const Width& width : widths()) {
-        for (bool intoRows : {false, true}) {
-            SCOPED_TRACE(testing::Message() << width.name << (intoRows ? " into rows" : ""));
-            for (uint32_t seed = 1; seed <= 40; ++seed) {
-                SCOPED_TRACE(seed);
-                compareWidth(width, seed, intoRows);
-                if (testing::Test::HasFatalFailure())
-                    return;
-            }
+    for (bool intoRows : {false, true}) {
+        SCOPED_TRACE(intoRows ? "into rows" : "into work buffers");
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(seed);
+            compareLanes(kernels(), seed, intoRows);
+            if (testing::Test::HasFatalFailure())
+                return;
         }
     }
 }
 
 // A single voice, too many voices, blocks longer than the lanes take and
 // empty blocks go through the one-voice loop.
-TEST(OscillatorLanes, CallsTheLanesDoNotTakeRenderEachVoiceAlone)
+TEST_P(OscillatorKernels, CallsTheLanesDoNotTakeRenderEachVoiceAlone)
 {
     const synthdsp::OscillatorTables tables = synthdsp::oscillatorTables();
     std::mt19937 rng(7);
@@ -295,13 +241,13 @@ TEST(OscillatorLanes, CallsTheLanesDoNotTakeRenderEachVoiceAlone)
                              v.oscillatorRows(),
                              {v.work[1].data(), nullptr, nullptr, nullptr}});
         }
-        synthdsp::renderOscillatorLanes(lanes.data(), count, tables, frames);
+        kernels().oscillatorLanes(lanes.data(), count, tables, frames, nullptr);
         for (Voice& v : rig.voices) {
             EXPECT_EQ(0, std::memcmp(&v.alone, &v.laned, sizeof(OscillatorState)));
             EXPECT_EQ(v.work[0], v.work[1]);
         }
     }
-    synthdsp::renderOscillatorLanes(nullptr, 4, tables, 64);
+    kernels().oscillatorLanes(nullptr, 4, tables, 64, nullptr);
 }
 
 } // namespace
