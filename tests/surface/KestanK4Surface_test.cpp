@@ -19,6 +19,8 @@
 #include "gui/controls/AM_View_PresetManager.h"
 #include "gui/controls/AM_View_PresetSelector.h"
 #include "platform/Module.h"
+#include "presets/folders/PresetFolder.h"
+#include "presets/folders/PresetListItem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -301,6 +303,47 @@ TEST_F(SurfaceTest, AFolderClickListsItsPresetsAndAPresetClickLoadsIt)
     for (int32_t i = 0; i < ui(e).getNumParameters(); ++i)
         changed += value(e, i) != before[size_t(i)] ? 1 : 0;
     EXPECT_GT(changed, 3) << "a factory preset sets many parameters";
+}
+
+// Stepping past a folder's last preset loads the next folder's first: the
+// folder list lights the new folder at once, as a full repaint would draw it.
+TEST_F(SurfaceTest, SteppingAcrossFoldersMovesTheFolderHighlight)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    idle(e);
+    AM_ViewControl* top = vm(e).getTopControl();
+    auto* folders = dynamic_cast<AM_View_PresetManager*>(top->findByName("PresetFolders"));
+    ASSERT_NE(folders, nullptr);
+    PresetFolder* leads = ui(e).getPresetFolders(nullptr)->findByName("Leads");
+    ASSERT_NE(leads, nullptr);
+    ui(e).setCurrentFolder(leads, nullptr);
+    PresetListItem* last = ui(e).doesPresetExist("Square Lead", "h2p", nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(ui(e).loadPreset(last, nullptr), PresetLoadResult::kLoaded);
+    idle(e);
+    idle(e);
+
+    ui(e).nextPreset(nullptr);
+    idle(e);
+    idle(e);
+    ASSERT_STREQ(ui(e).getCurrentFolder(nullptr)->name(), "MIDI Programs");
+
+    // The folder rows as the window shows them, then after a full repaint.
+    const platform::HeadlessSurface& shown = win(e).headlessSurface();
+    const float zoom = vm(e).getZoom();
+    const AM_Rect b = folders->getBounds();
+    const auto rows = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = int(b.y * zoom); y < int((b.y + b.h) * zoom); ++y)
+            for (int x = int(b.x * zoom); x < int((b.x + b.w) * zoom); ++x)
+                pixels.push_back(shown.pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> stepped = rows();
+    vm(e).repaintAll();
+    idle(e);
+    EXPECT_TRUE(stepped == rows()) << "the folder list still lights the folder left behind";
 }
 
 // One line a control: type, name, parent, bounds, bound parameters, colour

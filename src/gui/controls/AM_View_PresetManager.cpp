@@ -8,6 +8,7 @@
 #include "gui/views/AM_ControlMessages.h"
 #include "gui/views/AM_ViewMan.h"
 #include "params/object/AM_ParamInfo.h"
+#include "presets/AM_ViewManServices.h"
 #include "presets/AM_View_Interface.h"
 #include "presets/folders/PresetFolder.h"
 #include "presets/library/ModulePresetList.h"
@@ -241,6 +242,35 @@ void AM_View_PresetManager::updateFolderView()
     redraw();
 }
 
+void AM_View_PresetManager::followCurrentFolder(const char* list)
+{
+    AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
+    if (host == nullptr) {
+        return;
+    }
+    // Only news of the list shown; lists are compared, not their names.
+    if (list != nullptr &&
+        host->getModulePresetList(list) != host->getModulePresetList(listName())) {
+        return;
+    }
+    PresetFolder* first = folders();
+    PresetFolder* current = currentFolder();
+    if (first != nullptr && current != nullptr) {
+        // A preset stepped to in a closed branch opens it, so its folder's
+        // row can be lit.
+        for (PresetFolder* up = current->parent(); up != nullptr; up = up->parent()) {
+            up->setCollapsed(false);
+        }
+        visibleRows_ = static_cast<int32_t>(bounds_.h / kRowHeight);
+        const int32_t row = rowOf(first, current);
+        if (row >= 0 && visibleRows_ > 0 && (row < firstRow_ || row >= firstRow_ + visibleRows_)) {
+            firstRow_ = row < firstRow_ ? row : row - visibleRows_ + 1;
+            clampFirstRow(visibleCount(first));
+        }
+    }
+    redraw();
+}
+
 // --- Messages.
 
 void AM_View_PresetManager::createFolder(const char* name)
@@ -268,6 +298,10 @@ void AM_View_PresetManager::receiveMessage(AM_Object* sender, uint32_t message, 
     }
     if (message == kPaneMsgGuiLoaded) {
         updateFolderView();
+    }
+    if (message == AM_ViewManServices::kMsgPresetLoaded ||
+        message == AM_ViewManServices::kMsgFolderChanged) {
+        followCurrentFolder(static_cast<const char*>(ptr));
     }
     AM_ViewControl::receiveMessage(sender, message, arg, ptr);
 }
