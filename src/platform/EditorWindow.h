@@ -79,4 +79,10 @@ public:
 // line) when it cannot be made.
 std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height);
 
+// The work area (pixels) of the screen the host's window `parent` lies on:
+// the screen less the panels and docks the desktop keeps for itself, as
+// far as the windowing system says; the whole screen otherwise. An empty
+// rectangle when it cannot be found (no display).
+PixelRect screenWorkArea(uintptr_t parent);
+
 } // namespace platform

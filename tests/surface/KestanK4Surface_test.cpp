@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "TraceCapture.h"
 
+#include "editor/AM_EditorWindowOpener.h"
 #include "foundation/AM_DataFolder.h"
 #include "params/object/AM_ParamInfo.h"
 #include "gui/controls/AM_View_InfoDisplay.h"
@@ -434,6 +435,52 @@ TEST_F(SurfaceTest, TheSizeSwitchZoomsTheEditorAndTheNextOpeningKeepsTheSize)
     ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
     EXPECT_EQ(vm(e).getZoom(), 2.0f);
     EXPECT_EQ(rect(e).right, int(normal.w * 2));
+}
+
+// A screen of 1024 x 600 pixels: the surface fits it up to "small".
+platform::PixelRect smallScreen(uintptr_t)
+{
+    return platform::PixelRect{0, 0, 1024, 600};
+}
+
+// On a screen too small for the stored size the editor opens at the
+// largest size that fits, and the patch keeps its size; the size menu
+// offers only the sizes that fit, the others shown but not choosable.
+TEST_F(SurfaceTest, OnASmallScreenOnlySizesThatFitAreOfferedAndTheStoredSizeIsKept)
+{
+    AM_setScreenAreaSource(&smallScreen);
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const AM_Rect normal = vm(e).getTopControl()->getBounds();
+    const int32_t scale = ui(e).findParameter("PCore", "GScale")->index;
+    const float huge = 2.0f;
+    ui(e).setParameterValue(scale, &huge);
+    process(e);
+    dispatch(e, effEditClose);
+    static int parent = 0;
+    ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
+    AM_setScreenAreaSource(nullptr);
+
+    EXPECT_EQ(vm(e).getZoom(), 0.75f) << "small: 945 x 493 fits, normal does not";
+    EXPECT_EQ(rect(e).right, int(normal.w * 0.75f));
+    EXPECT_EQ(value(e, scale), 2.0f) << "the patch keeps its size";
+
+    auto* sizeSwitch = dynamic_cast<AM_ViewControl*>(vm(e).getTopControl()->findByName("GuiSize"));
+    ASSERT_NE(sizeSwitch, nullptr);
+    const float point[2] = {sizeSwitch->getBounds().x + 4, sizeSwitch->getBounds().y + 4};
+    sizeSwitch->onMouseDown(point, 0);
+    const AM_MenuTable& menu = vm(e).getMenuTable();
+    std::vector<std::string> offered, refused;
+    for (uint32_t i = 1; i <= menu.itemCount(); ++i) {
+        const AM_MenuItem* item = menu.item(i);
+        if (!item->isCheckable())
+            continue;
+        const std::string name = item->text.substr(0, item->text.find(' '));
+        (item->isDisabled() ? refused : offered).push_back(name);
+        EXPECT_EQ(item->isChecked(), name == "small") << name;
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"cute", "tiny", "small"}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"normal", "large", "huge", "cinematic"}));
 }
 
 // A knob has no value text of its own: turning it shows its parameter's
