@@ -347,6 +347,42 @@ TEST_F(SurfaceTest, SteppingAcrossFoldersMovesTheFolderHighlight)
     EXPECT_TRUE(stepped == rows()) << "the folder list still lights the folder left behind";
 }
 
+// Browsing, a musician reads the loaded preset's own words beside the
+// list (description, usage and author, all of them, inside the notes box),
+// and favourites stand out in the list with their own colour and a star.
+TEST_F(SurfaceTest, TheLoadedPresetsWordsAreShownAndFavouritesAreMarked)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    idle(e);
+    AM_ViewControl* top = vm(e).getTopControl();
+    auto* notes = dynamic_cast<AM_View_Label*>(top->findByName("PresetNotes"));
+    auto* box = dynamic_cast<AM_ViewControl*>(top->findByName("NotesBack"));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(box, nullptr);
+    ui(e).setCurrentFolder(ui(e).getPresetFolders(nullptr)->findByName("Pads"), nullptr);
+    PresetListItem* pad = ui(e).doesPresetExist("Warm Pad", "h2p", nullptr);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(ui(e).loadPreset(pad, nullptr), PresetLoadResult::kLoaded);
+    for (int i = 0; i < 20; ++i)
+        idle(e); // the notes grow to their text a step a tick
+    const std::string text = notes->getLongText();
+    for (const char* words :
+         {"Detuned saws under a soft filter", "Sustained chords", "KestanK4 Factory"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << " in: " << text;
+    const AM_Rect shown = notes->getBounds();
+    const AM_Rect inside = box->getBounds();
+    EXPECT_LE(shown.y + shown.h, inside.y + inside.h) << "the words stay inside their box";
+
+    auto* list = dynamic_cast<AM_ViewControl*>(top->findByName("PresetList"));
+    ASSERT_NE(list, nullptr);
+    const AM_Graphic* star = list->getGraphic(1);
+    const AM_Colour* favText = list->getColour(6);
+    ASSERT_NE(star, nullptr) << "favourites get an icon";
+    ASSERT_NE(favText, nullptr) << "favourites get their own text colour";
+    EXPECT_NE(favText, list->getColour(1));
+}
+
 // One line a control: type, name, parent, bounds, bound parameters, colour
 // and graphic slots and, for a label, its text.
 std::vector<std::string> describeTree(AM_ViewControl* first)

@@ -37,11 +37,10 @@ struct SaveFormTest : OverlayFixture {
     void openForm(SaveFormLimits limits = {})
     {
         client.form = &forms->saveForm();
-        ASSERT_TRUE(forms->saveForm().open(SaveFormFields{"Warm Pad", "Someone",
-                                                          "Slow strings\nwith a soft attack",
-                                                          "Mod wheel opens the filter",
-                                                          "Pads / Warm"},
-                                           limits, &client));
+        ASSERT_TRUE(forms->saveForm().open(
+            SaveFormFields{"Warm Pad", "Someone", "Slow strings\nwith a soft attack",
+                           "Mod wheel opens the filter", "Pads / Warm"},
+            limits, &client));
     }
     AM_SaveFormOverlay& form() { return forms->saveFormOverlay(); }
     FormClient client;
@@ -78,10 +77,10 @@ TEST_F(SaveFormTest, LongTextsShowTheirBeginningAndLongErrorsEveryWord)
         make(480, 400, zoom);
         client = FormClient{};
         client.form = &forms->saveForm();
-        ASSERT_TRUE(forms->saveForm().open(
-            SaveFormFields{"A name longer than the field shows at once", "Someone", longLine,
-                           longLine, ""},
-            {}, &client));
+        ASSERT_TRUE(
+            forms->saveForm().open(SaveFormFields{"A name longer than the field shows at once",
+                                                  "Someone", longLine, longLine, ""},
+                                   {}, &client));
         for (int i = 0; i < AM_SaveFormOverlay::kFieldCount; ++i) {
             EXPECT_EQ(form().field(i).caret(), 0u) << i;
             EXPECT_EQ(form().fieldView(i).scrollX, 0.0f) << i;
