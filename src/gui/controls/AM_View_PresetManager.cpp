@@ -611,12 +611,14 @@ void AM_View_PresetManager::draw(AM_Context* context)
         }
         const float indent = float(f->depth()) * kIndent;
         if (hasSubFolders(f)) {
-            const AM_Rect box{row.x + 2 + indent, row.y + 5, 8, 8};
-            if (f->isCollapsed()) {
-                context->fillRect(&box);
-            } else {
-                frame(context, AM_Rect{box.x + 0.5f, box.y + 0.5f, 7, 7});
-            }
+            // A disclosure triangle in the 8 x 8 box before the name:
+            // pointing at the name when closed, down when open (a square
+            // would read as a check box).
+            const float x = row.x + 2 + indent;
+            const float y = row.y + 5;
+            const float closed[] = {x + 1.5f, y, x + 7.0f, y + 4.0f, x + 1.5f, y + 8.0f};
+            const float open[] = {x, y + 1.5f, x + 8.0f, y + 1.5f, x + 4.0f, y + 7.0f};
+            context->fillPolygon(f->isCollapsed() ? closed : open, 3);
         }
         const float nameLeft = row.x + indent + 16;
         AM_Rect label{nameLeft, row.y, std::max(0.0f, nameRight - nameLeft), row.h};
