@@ -251,6 +251,12 @@ bool AM_MenuSession::openPanel(const std::vector<MenuEntry>& entries, int x, int
         } else {
             py = y - static_cast<int>(std::lround(middle * zoom_));
         }
+        if (r.column > 0) {
+            // In a menu split into columns, the row's own column under the
+            // pointer as far as the screen allows.
+            px = std::clamp(x - static_cast<int>(std::lround(r.x * zoom_)), screen.x,
+                            std::max(screen.x, screen.x + screen.w - w));
+        }
     } else if (py + h > screen.y + screen.h) {
         // A top panel goes above the pointer when it fits there.
         py = (avoidLeft == avoidRight && y - h >= screen.y) ? y - h : screen.y + screen.h - h;

@@ -442,6 +442,20 @@ TEST_F(MenuFixture, ALongMenuReachesItsLastItem)
         h.postClick(x, last);
     };
     EXPECT_EQ(show(values, 20, 30, 2.0f, screen), 1001u);
+
+    // Opened on the current value, the columns shift toward the pointer
+    // and the value is highlighted: Return takes it.
+    platform::PopupMenu onValue = values;
+    onValue.initialId = 400;
+    steps = [&](HeadlessPopupHost& h, int n) {
+        if (n != 1)
+            return;
+        const auto& panel = *h.openPanels()[0];
+        EXPECT_LT(panel.rect.x, 100 + 700) << "shifted left of the pointer";
+        EXPECT_LE(panel.rect.x + panel.rect.w, screen.w);
+        h.postKey(platform::kVirtualKeyReturn);
+    };
+    EXPECT_EQ(show(onValue, 700, 600, 1.0f, screen), 400u);
 }
 
 // However small the editor is drawn, its menus are drawn at zoom 1.
