@@ -360,19 +360,33 @@ TEST_F(SurfaceTest, TheLoadedPresetsWordsAreShownAndFavouritesAreMarked)
     auto* box = dynamic_cast<AM_ViewControl*>(top->findByName("NotesBack"));
     ASSERT_NE(notes, nullptr);
     ASSERT_NE(box, nullptr);
-    ui(e).setCurrentFolder(ui(e).getPresetFolders(nullptr)->findByName("Pads"), nullptr);
-    PresetListItem* pad = ui(e).doesPresetExist("Warm Pad", "h2p", nullptr);
-    ASSERT_NE(pad, nullptr);
-    ASSERT_EQ(ui(e).loadPreset(pad, nullptr), PresetLoadResult::kLoaded);
-    for (int i = 0; i < 20; ++i)
-        idle(e); // the notes grow to their text a step a tick
-    const std::string text = notes->getLongText();
-    for (const char* words :
-         {"Detuned saws under a soft filter", "Sustained chords", "KestanK4 Factory"})
-        EXPECT_NE(text.find(words), std::string::npos) << words << " in: " << text;
-    const AM_Rect shown = notes->getBounds();
-    const AM_Rect inside = box->getBounds();
-    EXPECT_LE(shown.y + shown.h, inside.y + inside.h) << "the words stay inside their box";
+    // A short text, and the longest of the library.
+    const struct {
+        const char* folder;
+        const char* preset;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"Pads", "Warm Pad", {"Detuned saws under a soft filter", "Sustained chords"}},
+        {"Basses", "Acid Line", {"snappy envelope and legato glide", "while playing."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        ui(e).setCurrentFolder(ui(e).getPresetFolders(nullptr)->findByName(c.folder), nullptr);
+        PresetListItem* item = ui(e).doesPresetExist(c.preset, "h2p", nullptr);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(ui(e).loadPreset(item, nullptr), PresetLoadResult::kLoaded);
+        for (int i = 0; i < 20; ++i)
+            idle(e); // the notes grow to their text a step a tick
+        const std::string text = notes->getLongText();
+        std::vector<const char*> words = c.words;
+        words.push_back("KestanK4 Factory");
+        for (const char* w : words)
+            EXPECT_NE(text.find(w), std::string::npos) << w << " in: " << text;
+        const AM_Rect shown = notes->getBounds();
+        const AM_Rect inside = box->getBounds();
+        EXPECT_GE(shown.h + 4, notes->getTextHeight()) << "the notes grew to their text";
+        EXPECT_LE(shown.y + shown.h, inside.y + inside.h) << "the words stay inside their box";
+    }
 
     auto* list = dynamic_cast<AM_ViewControl*>(top->findByName("PresetList"));
     ASSERT_NE(list, nullptr);
