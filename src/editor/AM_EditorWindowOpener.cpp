@@ -7,6 +7,7 @@
 namespace {
 
 AM_EditorWindowOpener g_opener = nullptr;
+AM_ScreenAreaSource g_areaSource = nullptr;
 
 } // namespace
 
@@ -21,6 +22,20 @@ std::unique_ptr<platform::EditorWindow> AM_openEditorWindow(uintptr_t parent, in
 void AM_setEditorWindowOpener(AM_EditorWindowOpener opener)
 {
     g_opener = opener;
+}
+
+platform::PixelRect AM_screenWorkArea(uintptr_t parent)
+{
+    if (g_areaSource != nullptr)
+        return g_areaSource(parent);
+    if (g_opener != nullptr)
+        return platform::PixelRect{};
+    return platform::screenWorkArea(parent);
+}
+
+void AM_setScreenAreaSource(AM_ScreenAreaSource source)
+{
+    g_areaSource = source;
 }
 
 bool AM_platformHasEditorWindows()

@@ -19,6 +19,15 @@ std::unique_ptr<platform::EditorWindow> AM_openEditorWindow(uintptr_t parent, in
                                                             int height);
 // Sets the opener (null: the platform's child window again).
 void AM_setEditorWindowOpener(AM_EditorWindowOpener opener);
+
+// Where the editor learns the work area of the screen it opens on.
+using AM_ScreenAreaSource = platform::PixelRect (*)(uintptr_t parent);
+// The work area through the current source; with a window opener set and
+// no source, an empty rectangle (not known), so that tests with windows of
+// their own never depend on the machine's screen.
+platform::PixelRect AM_screenWorkArea(uintptr_t parent);
+// Sets the source (null: the platform's again).
+void AM_setScreenAreaSource(AM_ScreenAreaSource source);
 // The platform has child windows for the editor: without them the plug-in
 // module registers no editor, and hosts show their own view.
 bool AM_platformHasEditorWindows();

@@ -96,6 +96,9 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     const int32_t askedHeight = pendingHeight_;
     const AM_Rect initial{0, 0, kInitialWidth, kInitialHeight};
     viewManager_->setDisplayScale(AM_displayScaleOf(reinterpret_cast<uintptr_t>(parentWindow)));
+    // Sizes are offered and opened only as large as the screen holds.
+    const platform::PixelRect screen = AM_screenWorkArea(reinterpret_cast<uintptr_t>(parentWindow));
+    viewManager_->setScreenArea(screen.w, screen.h);
     viewManager_->init(&initial);
     const AM_Rect& canvas = viewManager_->getCanvasBounds();
     const int32_t width = guiSide(canvas.w);

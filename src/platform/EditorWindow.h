@@ -92,4 +92,10 @@ std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width
 // the window is unknown.
 float displayScaleOf(uintptr_t parent);
 
+// The work area (pixels) of the screen the host's window `parent` lies on:
+// the screen less the panels and docks the desktop keeps for itself, as
+// far as the windowing system says; the whole screen otherwise. An empty
+// rectangle when it cannot be found (no display).
+PixelRect screenWorkArea(uintptr_t parent);
+
 } // namespace platform

@@ -21,6 +21,9 @@ struct SaveFormFields {
     std::string author;
     std::string description;
     std::string usage;
+    // The folder the preset is saved into, as the user knows it ("Pads",
+    // "Pads / Warm"): shown, not edited; empty: not said.
+    std::string folder{};
 };
 
 // The most bytes each field takes; typing stops there.

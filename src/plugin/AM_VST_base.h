@@ -212,6 +212,9 @@ private:
     void announceLatency();
     void takePendingProgramName();
     void storeProgramName(const char* name, uint32_t maxChars);
+    // The name part of the preset file the patch state remembers ("PFile"),
+    // into name (bytes with the terminator); false when it remembers none.
+    bool rememberedPresetName(char* name, uint32_t bytes);
     void notifyEditor(const AM_EditorNotification& notification);
     void deliverNotifications();
     void readHostTime();

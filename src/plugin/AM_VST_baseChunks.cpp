@@ -9,10 +9,12 @@
 
 #include "engine/module/AM_PluginInfo.h"
 #include "foundation/AM_STD.h"
+#include "params/object/AM_ParamInfo.h"
 #include "platform/Clock.h"
 #include "plugin/AM_HostChunk.h"
 #include "synth/Synth_AudioMan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +24,9 @@ constexpr const char* kProgramLineFormat = "#pgm=%s";
 constexpr uint32_t kProgramLineBytes = 5 + AM_VST_base::kProgramNameBytes;
 constexpr int32_t kNormalRead = 0;
 constexpr int32_t kStartupRead = 1;
+// The core's text parameter that remembers the loaded preset's file name.
+constexpr const char* kPatchFileParameter = "PFile";
+constexpr uint32_t kPatchFileBytes = 64;
 
 } // namespace
 
@@ -76,6 +81,14 @@ VstInt32 AM_VST_base::setChunk(void* data, VstInt32 byteSize, bool)
         std::memcpy(name, chunk.programName(), AM_HostChunk::kProgramNameChars);
         setProgramName(name);
         updateDisplay();
+    } else if (char name[kProgramNameBytes]; rememberedPresetName(name, sizeof name)) {
+        // A program chunk carries no name line: the sound is named after
+        // the preset file its state remembers, not after what was loaded
+        // before it. The editor hears of it with the program change below,
+        // which also finds the file's extension.
+        takePendingProgramName();
+        storeProgramName(name, kProgramNameBytes - 1);
+        updateDisplay();
     }
     // A state can switch the block latency off.
     const AM_PluginInfo* info = audioMan_->getPluginInfo();
@@ -85,6 +98,27 @@ VstInt32 AM_VST_base::setChunk(void* data, VstInt32 byteSize, bool)
     }
     notifyEditor({AM_EditorNotification::kProgramChanged, 0, 0.0f, false});
     return 1;
+}
+
+bool AM_VST_base::rememberedPresetName(char* name, uint32_t bytes)
+{
+    const AM_ParamInfo* info =
+        audioMan_ ? audioMan_->findParameter("PCore", kPatchFileParameter) : nullptr;
+    if (info == nullptr || bytes == 0)
+        return false;
+    char file[kPatchFileBytes + 1] = {};
+    if (!audioMan_->copyBinaryParameterData(static_cast<int32_t>(info->index), file,
+                                            kPatchFileBytes))
+        return false;
+    // "name.extension": the name is what precedes the last dot.
+    const char* dot = std::strrchr(file, '.');
+    const size_t length = dot != nullptr ? static_cast<size_t>(dot - file) : std::strlen(file);
+    if (length == 0)
+        return false;
+    const size_t kept = std::min<size_t>(length, bytes - 1);
+    std::memcpy(name, file, kept);
+    name[kept] = 0;
+    return true;
 }
 
 void AM_VST_base::resetProcessState()

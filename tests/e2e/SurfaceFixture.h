@@ -10,6 +10,8 @@
 #include "SurfaceData.h"
 #include "TraceCapture.h"
 
+#include "editor/AM_EditorWindowOpener.h"
+
 #include "gui/graphics/AM_AGG_Context.h"
 #include "gui/graphics/text/AM_FontSettings.h"
 #include "platform/x11/X11HostWindow.h"
@@ -33,6 +35,12 @@
 namespace surfacetest {
 
 using namespace editortest;
+
+inline platform::PixelRect roomyScreen(uintptr_t)
+{
+    constexpr int kRoomy = 16384;
+    return platform::PixelRect{0, 0, kRoomy, kRoomy};
+}
 
 inline void sleepMs(int ms)
 {
@@ -59,9 +67,13 @@ protected:
             XTestFakeButtonEvent(display_, b, False, CurrentTime);
         XSync(display_, False);
         populateDataFolder(dataFolder());
+        // The sizes under test may be larger than the test server's screen
+        // on purpose: the editor is told of a screen that holds them all.
+        AM_setScreenAreaSource(&roomyScreen);
     }
     void TearDown() override
     {
+        AM_setScreenAreaSource(nullptr);
         EditorTest::TearDown();
         AM_FontSettings::reset();
         hosts_.clear();

@@ -89,6 +89,50 @@ TEST_F(PresetRoadTest, ANativePresetSavedFromTheEditorLoadsBackIntoTheEngine)
     EXPECT_STREQ(ui(e).getCurrentPresetExtension(nullptr), "fxp");
 }
 
+// A program chunk has no name line: restored by the host, the sound is
+// shown under the name of the preset its state remembers, not under the
+// start-up name or the preset that was loaded before it.
+TEST_F(PresetRoadTest, ARestoredProgramChunkShowsThePresetItWasSavedFrom)
+{
+    AEffect* e = openWithPresets();
+    setCutoff(e, 64.0f);
+    ASSERT_EQ(save(e, "Warm"), PresetSaveResult::kSaved);
+    setCutoff(e, 90.0f);
+    ASSERT_EQ(save(e, "Cold"), PresetSaveResult::kSaved);
+
+    ASSERT_EQ(load(e, "Warm", "h2p"), PresetLoadResult::kLoaded);
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(e, effGetChunk, 1, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::string warm(static_cast<const char*>(data), static_cast<size_t>(size));
+    ASSERT_EQ(load(e, "Cold", "h2p"), PresetLoadResult::kLoaded);
+    dispatch(e, effEditIdle);
+
+    ASSERT_EQ(dispatch(e, effSetChunk, 1, static_cast<VstIntPtr>(warm.size()),
+                       const_cast<char*>(warm.data())),
+              1);
+    dispatch(e, effEditIdle);
+    EXPECT_FLOAT_EQ(cutoff(e), 64.0f);
+    EXPECT_STREQ(ui(e).getCurrentPresetName(nullptr), "Warm");
+    EXPECT_STREQ(ui(e).getCurrentPresetExtension(nullptr), "h2p");
+    char program[64] = {};
+    plugin(e).getProgramName(program);
+    EXPECT_STREQ(program, "Warm");
+
+    // A state that remembers no preset file keeps the host's name.
+    dispatch(e, effSetProgramName, 0, 0, const_cast<char*>("Host Name"));
+    std::vector<char> empty(64, 0);
+    engine(e).setBinaryParameterData(id(e, "PCore", "PFile"), empty.data(), 64);
+    void* unnamed = nullptr;
+    const VstIntPtr unnamedSize = dispatch(e, effGetChunk, 1, 0, &unnamed);
+    const std::string plain(static_cast<const char*>(unnamed), static_cast<size_t>(unnamedSize));
+    ASSERT_EQ(dispatch(e, effSetChunk, 1, static_cast<VstIntPtr>(plain.size()),
+                       const_cast<char*>(plain.data())),
+              1);
+    plugin(e).getProgramName(program);
+    EXPECT_STREQ(program, "Host Name");
+}
+
 TEST_F(PresetRoadTest, AProgramFileSavedFromTheEditorLoadsBack)
 {
     AEffect* e = openWithPresets();

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "TraceCapture.h"
 
+#include "editor/AM_EditorWindowOpener.h"
 #include "foundation/AM_DataFolder.h"
 #include "params/object/AM_ParamInfo.h"
 #include "gui/controls/AM_View_InfoDisplay.h"
@@ -19,6 +20,8 @@
 #include "gui/controls/AM_View_PresetManager.h"
 #include "gui/controls/AM_View_PresetSelector.h"
 #include "platform/Module.h"
+#include "presets/folders/PresetFolder.h"
+#include "presets/folders/PresetListItem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -305,6 +308,97 @@ TEST_F(SurfaceTest, AFolderClickListsItsPresetsAndAPresetClickLoadsIt)
     EXPECT_GT(changed, 3) << "a factory preset sets many parameters";
 }
 
+// Stepping past a folder's last preset loads the next folder's first: the
+// folder list lights the new folder at once, as a full repaint would draw it.
+TEST_F(SurfaceTest, SteppingAcrossFoldersMovesTheFolderHighlight)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    idle(e);
+    AM_ViewControl* top = vm(e).getTopControl();
+    auto* folders = dynamic_cast<AM_View_PresetManager*>(top->findByName("PresetFolders"));
+    ASSERT_NE(folders, nullptr);
+    PresetFolder* leads = ui(e).getPresetFolders(nullptr)->findByName("Leads");
+    ASSERT_NE(leads, nullptr);
+    ui(e).setCurrentFolder(leads, nullptr);
+    PresetListItem* last = ui(e).doesPresetExist("Square Lead", "h2p", nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(ui(e).loadPreset(last, nullptr), PresetLoadResult::kLoaded);
+    idle(e);
+    idle(e);
+
+    ui(e).nextPreset(nullptr);
+    idle(e);
+    idle(e);
+    ASSERT_STREQ(ui(e).getCurrentFolder(nullptr)->name(), "MIDI Programs");
+
+    // The folder rows as the window shows them, then after a full repaint.
+    const platform::HeadlessSurface& shown = win(e).headlessSurface();
+    const float zoom = vm(e).getZoom();
+    const AM_Rect b = folders->getBounds();
+    const auto rows = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = int(b.y * zoom); y < int((b.y + b.h) * zoom); ++y)
+            for (int x = int(b.x * zoom); x < int((b.x + b.w) * zoom); ++x)
+                pixels.push_back(shown.pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> stepped = rows();
+    vm(e).repaintAll();
+    idle(e);
+    EXPECT_TRUE(stepped == rows()) << "the folder list still lights the folder left behind";
+}
+
+// Browsing, a musician reads the loaded preset's own words beside the
+// list (description, usage and author, all of them, inside the notes box),
+// and favourites stand out in the list with their own colour and a star.
+TEST_F(SurfaceTest, TheLoadedPresetsWordsAreShownAndFavouritesAreMarked)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    idle(e);
+    AM_ViewControl* top = vm(e).getTopControl();
+    auto* notes = dynamic_cast<AM_View_Label*>(top->findByName("PresetNotes"));
+    auto* box = dynamic_cast<AM_ViewControl*>(top->findByName("NotesBack"));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(box, nullptr);
+    // A short text, and the longest of the library.
+    const struct {
+        const char* folder;
+        const char* preset;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"Pads", "Warm Pad", {"Detuned saws under a soft filter", "Sustained chords"}},
+        {"Basses", "Acid Line", {"snappy envelope and legato glide", "while playing."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        ui(e).setCurrentFolder(ui(e).getPresetFolders(nullptr)->findByName(c.folder), nullptr);
+        PresetListItem* item = ui(e).doesPresetExist(c.preset, "h2p", nullptr);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(ui(e).loadPreset(item, nullptr), PresetLoadResult::kLoaded);
+        for (int i = 0; i < 20; ++i)
+            idle(e); // the notes grow to their text a step a tick
+        const std::string text = notes->getLongText();
+        std::vector<const char*> words = c.words;
+        words.push_back("KestanK4 Factory");
+        for (const char* w : words)
+            EXPECT_NE(text.find(w), std::string::npos) << w << " in: " << text;
+        const AM_Rect shown = notes->getBounds();
+        const AM_Rect inside = box->getBounds();
+        EXPECT_GE(shown.h + 4, notes->getTextHeight()) << "the notes grew to their text";
+        EXPECT_LE(shown.y + shown.h, inside.y + inside.h) << "the words stay inside their box";
+    }
+
+    auto* list = dynamic_cast<AM_ViewControl*>(top->findByName("PresetList"));
+    ASSERT_NE(list, nullptr);
+    const AM_Graphic* star = list->getGraphic(1);
+    const AM_Colour* favText = list->getColour(6);
+    ASSERT_NE(star, nullptr) << "favourites get an icon";
+    ASSERT_NE(favText, nullptr) << "favourites get their own text colour";
+    EXPECT_NE(favText, list->getColour(1));
+}
+
 // One line a control: type, name, parent, bounds, bound parameters, colour
 // and graphic slots and, for a label, its text.
 std::vector<std::string> describeTree(AM_ViewControl* first)
@@ -393,6 +487,52 @@ TEST_F(SurfaceTest, TheSizeSwitchZoomsTheEditorAndTheNextOpeningKeepsTheSize)
     ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
     EXPECT_EQ(vm(e).getZoom(), 2.0f);
     EXPECT_EQ(rect(e).right, int(normal.w * 2));
+}
+
+// A screen of 1024 x 600 pixels: the surface fits it up to "small".
+platform::PixelRect smallScreen(uintptr_t)
+{
+    return platform::PixelRect{0, 0, 1024, 600};
+}
+
+// On a screen too small for the stored size the editor opens at the
+// largest size that fits, and the patch keeps its size; the size menu
+// offers only the sizes that fit, the others shown but not choosable.
+TEST_F(SurfaceTest, OnASmallScreenOnlySizesThatFitAreOfferedAndTheStoredSizeIsKept)
+{
+    AM_setScreenAreaSource(&smallScreen);
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const AM_Rect normal = vm(e).getTopControl()->getBounds();
+    const int32_t scale = ui(e).findParameter("PCore", "GScale")->index;
+    const float huge = 2.0f;
+    ui(e).setParameterValue(scale, &huge);
+    process(e);
+    dispatch(e, effEditClose);
+    static int parent = 0;
+    ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
+    AM_setScreenAreaSource(nullptr);
+
+    EXPECT_EQ(vm(e).getZoom(), 0.75f) << "small: 945 x 493 fits, normal does not";
+    EXPECT_EQ(rect(e).right, int(normal.w * 0.75f));
+    EXPECT_EQ(value(e, scale), 2.0f) << "the patch keeps its size";
+
+    auto* sizeSwitch = dynamic_cast<AM_ViewControl*>(vm(e).getTopControl()->findByName("GuiSize"));
+    ASSERT_NE(sizeSwitch, nullptr);
+    const float point[2] = {sizeSwitch->getBounds().x + 4, sizeSwitch->getBounds().y + 4};
+    sizeSwitch->onMouseDown(point, 0);
+    const AM_MenuTable& menu = vm(e).getMenuTable();
+    std::vector<std::string> offered, refused;
+    for (uint32_t i = 1; i <= menu.itemCount(); ++i) {
+        const AM_MenuItem* item = menu.item(i);
+        if (!item->isCheckable())
+            continue;
+        const std::string name = item->text.substr(0, item->text.find(' '));
+        (item->isDisabled() ? refused : offered).push_back(name);
+        EXPECT_EQ(item->isChecked(), name == "small") << name;
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"cute", "tiny", "small"}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"normal", "large", "huge", "cinematic"}));
 }
 
 // A knob has no value text of its own: turning it shows its parameter's

@@ -65,6 +65,48 @@ TEST(FactoryLibrary, HasCategoriesAndKeepsTheFirstProgramBank)
         EXPECT_EQ(folders.count(category), 1u) << category;
 }
 
+// The pads spread their voices across the stereo field: a chord's two
+// channels differ by far more than rounding (side energy above -17 dB of
+// the middle's; a mono sound has none), while a centred sound such as a
+// bass stays in the middle.
+TEST(FactoryLibrary, PadsSpreadTheirVoicesAcrossTheStereoField)
+{
+    const auto sideToMid = [](const FactoryPreset& preset) {
+        std::string chunk, error;
+        presetmaker::PresetWriter writer;
+        EXPECT_TRUE(writer.makeChunk(preset, chunk, error)) << error;
+        auto host = synthtest::makeSynth();
+        EXPECT_TRUE(host->engine().setChunk(chunk.data(), static_cast<int32_t>(chunk.size()), 1));
+        constexpr int64_t kSecond = 44100;
+        host->play({{0, 48, 100.0f},
+                    {0, 55, 100.0f},
+                    {0, 60, 100.0f},
+                    {0, 64, 100.0f},
+                    {kSecond, 48, 0.0f},
+                    {kSecond, 55, 0.0f},
+                    {kSecond, 60, 0.0f},
+                    {kSecond, 64, 0.0f}},
+                   kSecond);
+        double side = 0, mid = 0;
+        for (size_t i = 0; i < host->left.size(); ++i) {
+            const double l = host->left[i], r = host->right[i];
+            side += (l - r) * (l - r);
+            mid += (l + r) * (l + r);
+        }
+        return mid > 0 ? side / mid : 0.0;
+    };
+    int pads = 0;
+    for (const FactoryPreset& preset : presetmaker::factoryPresets()) {
+        if (folderOf(preset) == "Pads") {
+            ++pads;
+            EXPECT_GT(sideToMid(preset), 0.02) << preset.fileName;
+        } else if (folderOf(preset) == "Basses") {
+            EXPECT_LT(sideToMid(preset), 1e-6) << preset.fileName;
+        }
+    }
+    EXPECT_GE(pads, 6);
+}
+
 class FactoryPresetTest : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(FactoryPresetTest, IsShippedLoadsRoundTripsAndPlays)

@@ -1,6 +1,7 @@
 // The buttons' on/off strip (a dark key with a lamp that lights in the
-// accent colour), the face of the GUI size switch (a magnifier) and the
-// glowing dot that runs along the LFO meters.
+// accent colour), the face of the GUI size switch (a magnifier), the
+// glowing dot that runs along the LFO meters and the star that marks a
+// favourite preset in the preset list.
 
 #include "ImageGroups.h"
 #include "Palette.h"
@@ -15,6 +16,12 @@ constexpr float kButtonWidth = 40.0f;
 constexpr float kButtonHeight = 16.0f;
 constexpr float kSwitchSide = 18.0f;
 constexpr float kDotSide = 8.0f;
+// The favourite star fills a preset row's icon column (16 x 16 units, the
+// row's text centred 2 units below the middle).
+constexpr float kIconSide = 16.0f;
+constexpr float kStarOuter = 5.6f;
+constexpr float kStarInner = 2.4f;
+constexpr int kStarPoints = 5;
 
 void drawButton(ImageCanvas& canvas, float position)
 {
@@ -59,6 +66,23 @@ void drawMeterDot(ImageCanvas& canvas)
     canvas.fillCircleGradient(c, c, c - 1.6f, 0xFFE0A0FF, kLedOn);
 }
 
+void drawFavouriteStar(ImageCanvas& canvas)
+{
+    using namespace palette;
+    const float cx = kIconSide / 2;
+    const float cy = kIconSide / 2 + 1.5f;
+    float points[4 * kStarPoints];
+    for (int i = 0; i < 2 * kStarPoints; ++i) {
+        const float angle = float(M_PI) * (float(i) / kStarPoints - 0.5f);
+        const float r = i % 2 == 0 ? kStarOuter : kStarInner;
+        points[2 * i] = cx + r * std::cos(angle);
+        points[2 * i + 1] = cy + r * std::sin(angle);
+    }
+    AM_AGG_Context& c = canvas.context();
+    c.setColourPacked(kAccent);
+    c.fillPolygon(points, 2 * kStarPoints);
+}
+
 } // namespace
 
 void addButtonImages(ImageSet& set)
@@ -66,6 +90,7 @@ void addButtonImages(ImageSet& set)
     set.addStrip("ButtonLamp", 2, kButtonWidth, kButtonHeight, drawButton);
     set.add("Icons/SizeSwitch.png", kSwitchSide, kSwitchSide, drawSizeSwitch);
     set.add("Icons/MeterDot.png", kDotSide, kDotSide, drawMeterDot);
+    set.add("Icons/FavStar.png", kIconSide, kIconSide, drawFavouriteStar);
 }
 
 } // namespace imagemaker

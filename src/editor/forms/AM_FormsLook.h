@@ -41,6 +41,8 @@ constexpr float kMenuSeparatorHeight = 9.0f;
 constexpr float kMenuPadding = 4.0f;
 constexpr float kMenuCheckColumn = 22.0f;
 constexpr float kMenuArrowColumn = 22.0f;
+// Room right of the texts of a menu split into columns.
+constexpr float kMenuColumnGap = 12.0f;
 constexpr float kMenuMinWidth = 120.0f;
 constexpr float kMenuMaxTextWidth = 360.0f;
 constexpr float kMenuScrollArrowHeight = 16.0f;

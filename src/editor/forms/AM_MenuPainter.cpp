@@ -40,7 +40,7 @@ AM_MenuPanelView::Zone AM_MenuPanelView::zoneAt(float x, float y, int& row) cons
     if (scrolls && y >= contentBottom()) {
         return Zone::kScrollDown;
     }
-    row = layout->rowAt(y - contentTop() + scroll);
+    row = layout->rowAt(x, y - contentTop() + scroll);
     return row >= 0 ? Zone::kRow : Zone::kNone;
 }
 
@@ -58,15 +58,17 @@ void AM_paintMenuPanel(AM_AGG_Context& c, const AM_MenuPanelView& view)
     const AM_Rect content{1, view.contentTop(), w - 2, view.contentBottom() - view.contentTop()};
     c.intersectClip(&content);
     const float top = view.contentTop() - view.scroll;
+    const float cw = layout.columnWidth;
     for (size_t i = 0; i < layout.rows.size(); ++i) {
         const AM_MenuRow& row = layout.rows[i];
         const float y = top + row.y;
-        if (y + row.h < content.y || y > content.y + content.h) {
+        if (row.h <= 0 || y + row.h < content.y || y > content.y + content.h) {
             continue;
         }
+        const float x = row.x;
         const MenuEntry& entry = *row.entry;
         if (entry.kind == MenuEntry::Kind::kSeparator) {
-            const AM_Rect line{8, y + row.h * 0.5f - 0.5f, w - 16, 1};
+            const AM_Rect line{x + 8, y + row.h * 0.5f - 0.5f, cw - 16, 1};
             c.setColourPacked(kSeparator);
             c.fillRect(&line);
             continue;
@@ -74,22 +76,30 @@ void AM_paintMenuPanel(AM_AGG_Context& c, const AM_MenuPanelView& view)
         const bool lit = entry.enabled &&
                          (static_cast<int>(i) == view.hover || static_cast<int>(i) == view.openRow);
         if (lit) {
-            const AM_Rect bar{kMenuHighlightInset, y + 1, w - 2 * kMenuHighlightInset, row.h - 2};
+            const AM_Rect bar{x + kMenuHighlightInset, y + 1, cw - 2 * kMenuHighlightInset,
+                              row.h - 2};
             AM_FormsDrawing::fillRounded(c, bar, 3.0f, kHighlight);
         }
         const uint32_t ink = !entry.enabled ? kTextDisabled : lit ? kHighlightText : kText;
         if (entry.checkable && entry.checked) {
             const float side = 12.0f;
-            AM_FormsDrawing::checkMark(c, (kMenuCheckColumn - side) * 0.5f + 1,
+            AM_FormsDrawing::checkMark(c, x + (kMenuCheckColumn - side) * 0.5f + 1,
                                        y + (row.h - side) * 0.5f, side, ink);
         }
-        const AM_Rect text{kMenuCheckColumn, y, layout.textWidth + kFitTextMargin, row.h};
+        const AM_Rect text{x + kMenuCheckColumn, y, layout.textWidth + kFitTextMargin, row.h};
         c.setColourPacked(ink);
         c.drawText(c.fitText(entry.text.c_str(), layout.textWidth), &text, 0, true);
         if (entry.kind == MenuEntry::Kind::kSubmenu) {
-            AM_FormsDrawing::arrow(c, w - kMenuArrowColumn * 0.5f, y + row.h * 0.5f, 8.0f,
+            AM_FormsDrawing::arrow(c, x + cw - kMenuArrowColumn * 0.5f, y + row.h * 0.5f, 8.0f,
                                    AM_FormsDrawing::Arrow::kRight, ink);
         }
+    }
+    for (int k = 1; k < layout.columns; ++k) {
+        // A faint rule between columns.
+        const AM_Rect rule{static_cast<float>(k) * cw, content.y + kMenuPadding, 1,
+                           content.h - 2 * kMenuPadding};
+        c.setColourPacked(kSeparator);
+        c.fillRect(&rule);
     }
     c.popClip();
 

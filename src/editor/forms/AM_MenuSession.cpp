@@ -14,7 +14,7 @@ using platform::PixelRect;
 using platform::PopupEvent;
 
 AM_MenuSession::AM_MenuSession(platform::PopupHost& host, float zoom)
-    : host_(host), zoom_(std::isfinite(zoom) && zoom > 0 ? zoom : 1.0f)
+    : host_(host), zoom_(std::isfinite(zoom) && zoom > kSmallestZoom ? zoom : kSmallestZoom)
 {
     canvas_.setZoom(zoom_, 0, 0);
 }
@@ -101,7 +101,7 @@ bool AM_MenuSession::pump(uint32_t nowMs)
         for (int steps = 0; nowMs - lastStepMs_ >= kStepMs && steps < kMaxStepsPerPump; ++steps) {
             lastStepMs_ += kStepMs;
             if (scrollPanel_ >= 0 && static_cast<size_t>(scrollPanel_) < panels_.size()) {
-                scrollBy(*panels_[static_cast<size_t>(scrollPanel_)], scrollStep_);
+                scrollBy(*panels_[static_cast<size_t>(scrollPanel_)], restingStep());
             }
         }
         if (nowMs - lastStepMs_ >= kStepMs) {
@@ -120,7 +120,7 @@ void AM_MenuSession::handle(const PopupEvent& event)
     case PopupEvent::Kind::Pause:
         // A wait without input: resting on a scroll arrow steps.
         if (scrollPanel_ >= 0 && static_cast<size_t>(scrollPanel_) < panels_.size()) {
-            scrollBy(*panels_[static_cast<size_t>(scrollPanel_)], scrollStep_);
+            scrollBy(*panels_[static_cast<size_t>(scrollPanel_)], restingStep());
         }
         break;
     case PopupEvent::Kind::PointerMove:
@@ -205,6 +205,15 @@ bool AM_MenuSession::openPanel(const std::vector<MenuEntry>& entries, int x, int
     panel->entries = &entries;
     panel->layout = AM_MenuLayout::build(entries, canvas_);
     const PixelRect screen = host_.screenArea();
+    if (std::ceil(panel->layout.height * zoom_) > static_cast<float>(screen.h)) {
+        // Taller than the screen: side-by-side columns when they fit its
+        // width, else one column that scrolls.
+        AM_MenuLayout split = panel->layout;
+        split.splitIntoColumns(std::floor(static_cast<float>(screen.h) / zoom_));
+        if (std::ceil(split.width * zoom_) <= static_cast<float>(screen.w)) {
+            panel->layout = std::move(split);
+        }
+    }
     const int w = static_cast<int>(std::ceil(panel->layout.width * zoom_));
     int h = static_cast<int>(std::ceil(panel->layout.height * zoom_));
     panel->view.layout = &panel->layout;
@@ -242,6 +251,12 @@ bool AM_MenuSession::openPanel(const std::vector<MenuEntry>& entries, int x, int
         } else {
             py = y - static_cast<int>(std::lround(middle * zoom_));
         }
+        if (r.column > 0) {
+            // In a menu split into columns, the row's own column under the
+            // pointer as far as the screen allows.
+            px = std::clamp(x - static_cast<int>(std::lround(r.x * zoom_)), screen.x,
+                            std::max(screen.x, screen.x + screen.w - w));
+        }
     } else if (py + h > screen.y + screen.h) {
         // A top panel goes above the pointer when it fits there.
         py = (avoidLeft == avoidRight && y - h >= screen.y) ? y - h : screen.y + screen.h - h;
@@ -271,10 +286,11 @@ void AM_MenuSession::openSubmenu(size_t parent, int row, bool highlightFirst)
         return;
     }
     const float rowTop = p.view.contentTop() - p.view.scroll + r.y - kMenuPadding;
-    const int x = p.rect.x + p.rect.w - static_cast<int>(std::lround(2 * zoom_));
+    // Beside the row's own column.
+    const int left = p.rect.x + static_cast<int>(std::lround(r.x * zoom_));
+    const int x = left + static_cast<int>(std::lround((p.layout.columnWidth - 2) * zoom_));
     const int y = p.rect.y + static_cast<int>(std::lround(rowTop * zoom_));
-    if (!openPanel(r.entry->children, x, y, p.rect.x + static_cast<int>(std::lround(2 * zoom_)),
-                   x)) {
+    if (!openPanel(r.entry->children, x, y, left + static_cast<int>(std::lround(2 * zoom_)), x)) {
         return;
     }
     p.view.openRow = row;
@@ -364,6 +380,41 @@ void AM_MenuSession::scrollToShow(Panel& p, int row)
     }
 }
 
+float AM_MenuSession::restingStep()
+{
+    // Half a row a step at first, for aiming; then faster, so that the end
+    // of a long menu is seconds away, not minutes.
+    const int n = restingSteps_++;
+    const float factor = n < kSlowSteps ? 1.0f : n < kFastSteps ? kMediumFactor : kFastFactor;
+    return scrollStep_ * factor;
+}
+
+int AM_MenuSession::pageFrom(const Panel& p, int from, int step) const
+{
+    // A page: the rows one view (or one column) shows.
+    const float page = p.view.scrolls ? p.view.contentBottom() - p.view.contentTop()
+                                      : p.layout.height - 2 * kMenuPadding;
+    const int count = static_cast<int>(p.layout.rows.size());
+    int row = from < 0 ? (step > 0 ? -1 : count) : from;
+    int last = from;
+    float travelled = 0;
+    while (true) {
+        const int next = row + step;
+        if (next < 0 || next >= count) {
+            break;
+        }
+        travelled += p.layout.rows[static_cast<size_t>(next)].h;
+        if (travelled > page && last >= 0) {
+            break;
+        }
+        row = next;
+        if (p.layout.rows[static_cast<size_t>(row)].selectable()) {
+            last = row;
+        }
+    }
+    return last;
+}
+
 void AM_MenuSession::scrollBy(Panel& p, float units)
 {
     const float s = std::clamp(p.view.scroll + units, 0.0f, p.view.maxScroll());
@@ -405,6 +456,7 @@ void AM_MenuSession::pointerMoved(int x, int y)
         scrollStep_ = zone == AM_MenuPanelView::Zone::kScrollUp ? -kMenuRowHeight * 0.5f
                                                                 : kMenuRowHeight * 0.5f;
         stepTimed_ = false;
+        restingSteps_ = 0;
         return;
     }
     const bool selectable = row >= 0 && p.layout.rows[static_cast<size_t>(row)].selectable();
@@ -489,9 +541,16 @@ bool AM_MenuSession::keyDown(const PopupEvent& event)
         closeFrom(depth);
         return false;
     case platform::kVirtualKeyLeft:
-        if (depth > 0) {
+        if (const int beside = p.layout.besideRow(hover, -1); beside >= 0) {
+            setHover(depth, beside);
+        } else if (depth > 0) {
             closeFrom(depth);
         }
+        return false;
+    case platform::kVirtualKeyPageDown:
+    case platform::kVirtualKeyPageUp:
+        setHover(depth,
+                 pageFrom(p, hover, event.virtualKey == platform::kVirtualKeyPageDown ? 1 : -1));
         return false;
     case platform::kVirtualKeyDown:
         setHover(depth, p.layout.nextSelectable(hover, 1));
@@ -512,6 +571,12 @@ bool AM_MenuSession::keyDown(const PopupEvent& event)
         }
         if (p.layout.rows[static_cast<size_t>(hover)].isSubmenu()) {
             openSubmenu(depth, hover, true);
+            return false;
+        }
+        if (event.virtualKey == platform::kVirtualKeyRight) {
+            if (const int beside = p.layout.besideRow(hover, 1); beside >= 0) {
+                setHover(depth, beside);
+            }
             return false;
         }
         return event.virtualKey == platform::kVirtualKeyReturn &&

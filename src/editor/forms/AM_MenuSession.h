@@ -13,11 +13,14 @@
 //
 // Mouse: moving highlights, resting on a submenu entry opens it, a click on
 // an item chooses it; releasing the button that opened the menu chooses the
-// item under it once the pointer has moved. Keys: Up and Down (Home, End)
-// move the highlight, Right or Return opens a submenu, Left or Escape
-// closes one, Return chooses, a letter jumps to the next item starting
-// with it. The wheel scrolls a menu taller than the screen; resting on a
-// scroll arrow scrolls a step every kStepMs.
+// item under it once the pointer has moved. Keys: Up and Down (Home, End,
+// Page Up, Page Down) move the highlight, Right or Return opens a submenu,
+// Left or Escape closes one, Left and Right move between the columns of a
+// menu split into columns, Return chooses, a letter jumps to the next item
+// starting with it. A menu taller than the screen is split into columns
+// when they fit its width; otherwise it scrolls: the wheel, the keys, and
+// resting on a scroll arrow, a step every kStepMs that grows the longer the
+// pointer rests there. Menus are drawn at no less than zoom 1.
 //
 // GUI thread only.
 
@@ -66,6 +69,15 @@ public:
     static constexpr int kReleaseSlop = 4;
     // Rows a wheel step scrolls a tall menu by.
     static constexpr float kWheelRows = 3.0f;
+    // Resting on a scroll arrow: steps of half a row for the first
+    // kSlowSteps, then kMediumFactor times that, and from kFastSteps on
+    // kFastFactor times.
+    static constexpr int kSlowSteps = 12;
+    static constexpr int kFastSteps = 36;
+    static constexpr float kMediumFactor = 4.0f;
+    static constexpr float kFastFactor = 12.0f;
+    // Menus are drawn at least this large, however small the editor is.
+    static constexpr float kSmallestZoom = 1.0f;
 
 private:
     struct Panel {
@@ -91,6 +103,11 @@ private:
     void setHover(size_t depth, int row);
     void scrollToShow(Panel& panel, int row);
     void scrollBy(Panel& panel, float units);
+    // The selectable row a page away from `from` in direction step, kept
+    // within the menu; `from` when there is none.
+    int pageFrom(const Panel& panel, int from, int step) const;
+    // The next step while the pointer rests on a scroll arrow.
+    float restingStep();
     void finish(uint32_t answer);
     bool tryGrab();
 
@@ -121,5 +138,6 @@ private:
     int scrollPanel_ = -1;
     float scrollStep_ = 0;
     uint32_t lastStepMs_ = 0;
+    int restingSteps_ = 0;
     bool stepTimed_ = false;
 };

@@ -24,7 +24,7 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b)
 } // namespace
 
 AM_OverlaySurface::AM_OverlaySurface(platform::EditorWindow& window, float zoom)
-    : window_(window), zoom_(std::isfinite(zoom) && zoom > 0 ? zoom : 1.0f)
+    : window_(window), zoom_(std::isfinite(zoom) && zoom > kSmallestZoom ? zoom : kSmallestZoom)
 {
     context_.setZoom(zoom_, 0, 0);
     fitToWindow();
@@ -33,7 +33,7 @@ AM_OverlaySurface::AM_OverlaySurface(platform::EditorWindow& window, float zoom)
 void AM_OverlaySurface::setZoom(float zoom)
 {
     if (std::isfinite(zoom) && zoom > 0) {
-        zoom_ = zoom;
+        zoom_ = std::max(zoom, kSmallestZoom);
         context_.setZoom(zoom_, 0, 0);
     }
 }

@@ -3,7 +3,9 @@
 // copy of what was presented and shows the open overlays (prompt, save
 // form, question) composed over it, so the view manager draws as always and
 // the overlays stay on top. An overlay that changes is composed and shown
-// again at once from the kept copy.
+// again at once from the kept copy. Overlays are drawn at the editor's
+// zoom, but never smaller than zoom 1: their units are the window's pixels
+// divided by zoom().
 //
 // GUI thread only.
 
@@ -31,6 +33,9 @@ public:
     void setCaretOn(bool on);
     bool caretOn() const { return caretOn_; }
 
+    // Overlays are never drawn smaller than this.
+    static constexpr float kSmallestZoom = 1.0f;
+    // The editor's zoom; the overlays' is at least kSmallestZoom.
     void setZoom(float zoom);
     float zoom() const { return zoom_; }
     // The window's size in GUI units.

@@ -21,6 +21,7 @@ constexpr float kSingleHeight = kLineHeight + 8;
 constexpr float kFieldHeights[4] = {kSingleHeight, kSingleHeight, 4 * kLineHeight + 6,
                                     3 * kLineHeight + 6};
 constexpr const char* kLabels[4] = {"Name", "Author", "Description", "Usage"};
+constexpr const char* kFolderLabel = "Folder";
 // An error takes as many lines as its words need, up to this many.
 constexpr int kMaxErrorLines = 4;
 } // namespace
@@ -52,6 +53,7 @@ bool AM_SaveFormOverlay::open(const platform::SaveFormFields& fields,
         v.scrollY = 0;
     }
     error_.clear();
+    folder_ = fields.folder;
     client_ = client;
     focus_ = 0;
     pressed_ = -1;
@@ -83,7 +85,8 @@ void AM_SaveFormOverlay::layout()
     }
     const float errorHeight =
         static_cast<float>(std::max<size_t>(errorLines_.size(), 1)) * kLineHeight;
-    float height = kMargin + kTitleHeight + kGap;
+    const float folderHeight = folder_.empty() ? 0.0f : kLineHeight + kGap;
+    float height = kMargin + kTitleHeight + kGap + folderHeight;
     for (float h : kFieldHeights) {
         height += h + kGap;
     }
@@ -93,6 +96,8 @@ void AM_SaveFormOverlay::layout()
     float y = bounds_.y + kMargin + kTitleHeight + kGap;
     const float fieldX = bounds_.x + kMargin + kLabelWidth;
     const float fieldW = bounds_.w - 2 * kMargin - kLabelWidth;
+    folderLine_ = AM_Rect{fieldX, y, fieldW, folder_.empty() ? 0.0f : kLineHeight};
+    y += folderHeight;
     for (int i = 0; i < kFieldCount; ++i) {
         views_[static_cast<size_t>(i)].box = AM_Rect{fieldX, y, fieldW, kFieldHeights[i]};
         y += kFieldHeights[i] + kGap;
@@ -108,7 +113,7 @@ void AM_SaveFormOverlay::layout()
 platform::SaveFormFields AM_SaveFormOverlay::values() const
 {
     return platform::SaveFormFields{fields_[0].text(), fields_[1].text(), fields_[2].text(),
-                                    fields_[3].text()};
+                                    fields_[3].text(), folder_};
 }
 
 void AM_SaveFormOverlay::showError(const std::string& text)
@@ -193,6 +198,17 @@ void AM_SaveFormOverlay::drawOverlay(AM_AGG_Context& c, bool caretOn)
     }
     {
         AM_FontSizeScope font(c, kFontSize);
+        if (!folder_.empty()) {
+            // Where the preset goes, so nobody has to guess.
+            const AM_Rect label{bounds_.x + kMargin, folderLine_.y, kLabelWidth - kGap,
+                                kLineHeight};
+            c.setColourPacked(kTextDim);
+            c.drawText(kFolderLabel, &label, 0, true);
+            c.setColourPacked(kText);
+            AM_Rect value = folderLine_;
+            value.x += kFieldPadding;
+            c.drawText(c.fitText(folder_.c_str(), value.w - kFieldPadding), &value, 0, true);
+        }
         for (int i = 0; i < kFieldCount; ++i) {
             const AM_Rect& box = views_[static_cast<size_t>(i)].box;
             const AM_Rect label{bounds_.x + kMargin, box.y, kLabelWidth - kGap, kSingleHeight};
@@ -301,6 +317,16 @@ bool AM_SaveFormOverlay::overlayEvent(const WindowEvent& event)
         } else {
             save();
         }
+        return true;
+    }
+    if (focus_ < kFieldCount && fields_[static_cast<size_t>(focus_)].multiLine() &&
+        (event.virtualKey == platform::kVirtualKeyUp ||
+         event.virtualKey == platform::kVirtualKeyDown)) {
+        // Up and down the lines as drawn, wrapped ones included.
+        views_[static_cast<size_t>(focus_)].moveLines(
+            surface_.context(), fields_[static_cast<size_t>(focus_)],
+            event.virtualKey == platform::kVirtualKeyUp ? -1 : 1, shift);
+        changed();
         return true;
     }
     if (focus_ < kFieldCount && AM_applyFieldKey(fields_[static_cast<size_t>(focus_)], event)) {

@@ -1,6 +1,7 @@
 #pragma once
-// The preset-save form drawn in the middle of the editor's window: Name and
-// Author on one line each, Description and Usage on several (each field
+// The preset-save form drawn in the middle of the editor's window: the
+// folder the preset goes into, Name and Author on one line each,
+// Description and Usage on several, wrapped at the box's width (each field
 // opens showing the beginning of its text), the lines of an error the
 // client shows (wrapped at spaces; the form grows with them), and Save and
 // Cancel. Tab and Shift+Tab walk the fields and buttons; Return saves (in
@@ -52,6 +53,10 @@ public:
     // The error as drawn: its lines, and where the first is.
     const std::vector<std::string>& errorLines() const { return errorLines_; }
     const AM_Rect& errorLine() const { return errorLine_; }
+    // The line that names the folder the preset goes into (empty when the
+    // form was not told).
+    const AM_Rect& folderLine() const { return folderLine_; }
+    const std::string& folder() const { return folder_; }
     const AM_TextFieldView& fieldView(int i) const { return views_[static_cast<size_t>(i)]; }
     platform::SaveFormFields values() const;
 
@@ -70,6 +75,8 @@ private:
     AM_Rect save_{};
     AM_Rect cancel_{};
     AM_Rect errorLine_{};
+    AM_Rect folderLine_{};
+    std::string folder_;
     std::string error_;
     std::vector<std::string> errorLines_;
     platform::SaveFormClient* client_ = nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 // An entry field on screen: its box, the lines of its text (scrolled so the
 // caret stays in view), the selection, the caret, and which place of the
-// text a point falls on. GUI units; the font is the dialogs' size.
+// text a point falls on. A multi-line field wraps its lines at spaces to
+// the box's width (a word wider than the box is broken where it must) and
+// only scrolls up and down; a single-line field scrolls sideways. GUI
+// units; the font is the dialogs' size.
 //
 // GUI thread only.
 
@@ -9,6 +12,7 @@
 #include "gui/graphics/AM_Rect.h"
 
 #include <string_view>
+#include <vector>
 
 class AM_AGG_Context;
 
@@ -25,6 +29,22 @@ public:
     size_t hit(AM_AGG_Context& context, const AM_TextField& field, float x, float y) const;
     // Scrolls so the caret is inside the box.
     void keepCaretVisible(AM_AGG_Context& context, const AM_TextField& field);
+    // Moves the caret up (-1) or down (+1) the drawn lines, keeping its
+    // place across; at the first (last) line to the text's start (end).
+    void moveLines(AM_AGG_Context& context, AM_TextField& field, int lines, bool extend) const;
+
+    // A drawn line: text bytes [start, end), end before the line's LF or
+    // where the line wraps (after the spaces that end it).
+    struct Line {
+        size_t start = 0;
+        size_t end = 0;
+        // The line ends the text's line (at its LF or the text's end).
+        bool last = true;
+    };
+    // The drawn lines of the field's text.
+    std::vector<Line> lines(AM_AGG_Context& context, const AM_TextField& field) const;
+    // The drawn line that holds the caret position pos.
+    static size_t lineOf(const std::vector<Line>& lines, size_t pos);
     bool contains(float x, float y) const
     {
         return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;

@@ -216,6 +216,13 @@ bool AM_TextPromptOverlay::overlayEvent(const WindowEvent& event)
             } else {
                 accept();
             }
+        } else if (field_.multiLine() && (event.virtualKey == platform::kVirtualKeyUp ||
+                                          event.virtualKey == platform::kVirtualKeyDown)) {
+            // Up and down the lines as drawn, wrapped ones included.
+            view_.moveLines(surface_.context(), field_,
+                            event.virtualKey == platform::kVirtualKeyUp ? -1 : 1,
+                            (event.modifiers & platform::kModifierShift) != 0);
+            changed();
         } else if (AM_applyFieldKey(field_, event)) {
             changed();
         }

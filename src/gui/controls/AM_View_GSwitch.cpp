@@ -134,8 +134,13 @@ bool AM_View_GSwitch::onMouseDown(const float* point, uint32_t buttons)
         std::snprintf(sizeTexts_[i - 1], kItemTextBytes, "%s - %d x %d", kSizes[i - 1].name,
                       static_cast<int>(std::trunc(factor * w)),
                       static_cast<int>(std::trunc(factor * h)));
+        // A size whose window would not fit the screen is shown but cannot
+        // be chosen: its window would hide parts of the surface, this
+        // switch included.
+        const uint32_t fits = viewMan_->fitsScreen(factor) ? 0u : uint32_t(kMenuDisabled);
         viewMan_->addMenuItem(0, AM_menuCommand(static_cast<uint32_t>(i), kMenuCodeOwnCommand),
-                              sizeTexts_[i - 1], 0, i == current ? kMenuChecked : kMenuCheckable);
+                              sizeTexts_[i - 1], 0,
+                              (i == current ? kMenuChecked : kMenuCheckable) | fits);
     }
     return viewMan_->showMenu();
 }

@@ -8,6 +8,7 @@
 #include "gui/views/AM_ControlMessages.h"
 #include "gui/views/AM_ViewMan.h"
 #include "params/object/AM_ParamInfo.h"
+#include "presets/AM_ViewManServices.h"
 #include "presets/AM_View_Interface.h"
 #include "presets/folders/PresetFolder.h"
 #include "presets/library/ModulePresetList.h"
@@ -241,6 +242,35 @@ void AM_View_PresetManager::updateFolderView()
     redraw();
 }
 
+void AM_View_PresetManager::followCurrentFolder(const char* list)
+{
+    AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
+    if (host == nullptr) {
+        return;
+    }
+    // Only news of the list shown; lists are compared, not their names.
+    if (list != nullptr &&
+        host->getModulePresetList(list) != host->getModulePresetList(listName())) {
+        return;
+    }
+    PresetFolder* first = folders();
+    PresetFolder* current = currentFolder();
+    if (first != nullptr && current != nullptr) {
+        // A preset stepped to in a closed branch opens it, so its folder's
+        // row can be lit.
+        for (PresetFolder* up = current->parent(); up != nullptr; up = up->parent()) {
+            up->setCollapsed(false);
+        }
+        visibleRows_ = static_cast<int32_t>(bounds_.h / kRowHeight);
+        const int32_t row = rowOf(first, current);
+        if (row >= 0 && visibleRows_ > 0 && (row < firstRow_ || row >= firstRow_ + visibleRows_)) {
+            firstRow_ = row < firstRow_ ? row : row - visibleRows_ + 1;
+            clampFirstRow(visibleCount(first));
+        }
+    }
+    redraw();
+}
+
 // --- Messages.
 
 void AM_View_PresetManager::createFolder(const char* name)
@@ -268,6 +298,10 @@ void AM_View_PresetManager::receiveMessage(AM_Object* sender, uint32_t message, 
     }
     if (message == kPaneMsgGuiLoaded) {
         updateFolderView();
+    }
+    if (message == AM_ViewManServices::kMsgPresetLoaded ||
+        message == AM_ViewManServices::kMsgFolderChanged) {
+        followCurrentFolder(static_cast<const char*>(ptr));
     }
     AM_ViewControl::receiveMessage(sender, message, arg, ptr);
 }
@@ -577,12 +611,14 @@ void AM_View_PresetManager::draw(AM_Context* context)
         }
         const float indent = float(f->depth()) * kIndent;
         if (hasSubFolders(f)) {
-            const AM_Rect box{row.x + 2 + indent, row.y + 5, 8, 8};
-            if (f->isCollapsed()) {
-                context->fillRect(&box);
-            } else {
-                frame(context, AM_Rect{box.x + 0.5f, box.y + 0.5f, 7, 7});
-            }
+            // A disclosure triangle in the 8 x 8 box before the name:
+            // pointing at the name when closed, down when open (a square
+            // would read as a check box).
+            const float x = row.x + 2 + indent;
+            const float y = row.y + 5;
+            const float closed[] = {x + 1.5f, y, x + 7.0f, y + 4.0f, x + 1.5f, y + 8.0f};
+            const float open[] = {x, y + 1.5f, x + 8.0f, y + 1.5f, x + 4.0f, y + 7.0f};
+            context->fillPolygon(f->isCollapsed() ? closed : open, 3);
         }
         const float nameLeft = row.x + indent + 16;
         AM_Rect label{nameLeft, row.y, std::max(0.0f, nameRight - nameLeft), row.h};

@@ -75,6 +75,9 @@ public:
     // Fetches the folders, closes far branches of a long chain and scrolls
     // the current folder into view.
     void updateFolderView();
+    // After a preset load or a folder change of the list named `list` (null:
+    // the main list): the current folder's row is shown and lit.
+    void followCurrentFolder(const char* list);
 
     void setText(const char* text);
     const char* getText() const { return label_.text; }

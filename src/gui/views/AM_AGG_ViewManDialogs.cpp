@@ -10,6 +10,7 @@
 #include "platform/UserName.h"
 #include "platform/Utf8Limit.h"
 #include "presets/AM_View_Interface.h"
+#include "presets/folders/PresetFolder.h"
 #include "presets/library/ModulePresetList.h"
 #include "presets/library/PresetNameRules.h"
 
@@ -131,6 +132,25 @@ void AM_AGG_ViewMan::textPromptCancelled()
     AM_ViewMan::cancelTextEntry();
 }
 
+namespace {
+
+// A folder as the browser shows it: the names from the library's top
+// folders down ("Pads / Warm"); the root folder by its own name.
+std::string folderTitle(PresetFolder* folder)
+{
+    std::string title;
+    for (PresetFolder* f = folder; f != nullptr; f = f->parent()) {
+        if (f->depth() == 0 && !title.empty()) {
+            break;
+        }
+        const std::string name = AM_toPromptText(f->name(), false);
+        title = title.empty() ? name : name + " / " + title;
+    }
+    return title;
+}
+
+} // namespace
+
 bool AM_AGG_ViewMan::presetSaveDialog(const char* modulePath, const char* title, const char* name)
 {
     AM_ViewMan::presetSaveDialog(modulePath, title, name);
@@ -142,6 +162,7 @@ bool AM_AGG_ViewMan::presetSaveDialog(const char* modulePath, const char* title,
     platform::SaveFormFields fields;
     const char* current = interface_->getCurrentPresetName(modulePath);
     fields.name = current != nullptr && current[0] != 0 ? current : kUntitled;
+    fields.folder = folderTitle(interface_->getCurrentFolder(modulePath));
     metaAuthorIndex_ = -1;
     if (const AM_ParamInfo* author = interface_->findParameter(kMetaModule, kMetaAuthor)) {
         metaAuthorIndex_ = int32_t(author->index);

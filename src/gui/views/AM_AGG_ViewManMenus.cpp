@@ -35,6 +35,7 @@ void buildEntries(const AM_MenuTable& table, const std::vector<std::vector<uint3
             entry.id = index;
             entry.checkable = item.isCheckable() || item.isChecked();
             entry.checked = item.isChecked();
+            entry.enabled = !item.isDisabled();
         }
         out.push_back(std::move(entry));
     }
@@ -90,7 +91,7 @@ void AM_AGG_ViewMan::menuClosed(uint32_t chosen)
     shownMenu_ = AM_MenuTable();
     const AM_MenuItem* item = shown.item(chosen);
     if (chosen == platform::kNoMenuChoice || item == nullptr || item->isSubMenuEntry() ||
-        item->isSeparator()) {
+        item->isSeparator() || item->isDisabled()) {
         return;
     }
     deliverMenuCommand(shown, chosen);

@@ -27,6 +27,8 @@ enum AM_MenuItemFlags : uint32_t {
     kMenuCheckedBit = 0x40000,
     kMenuChecked = 0x60000,
     kMenuSeparator = 0x80000,
+    // Shown greyed; cannot be chosen.
+    kMenuDisabled = 0x100000,
 };
 
 // Menu ids.
@@ -78,6 +80,7 @@ struct AM_MenuItem {
     bool isSubMenuEntry() const { return (itemFlags & kMenuSubMenuEntry) != 0; }
     bool isCheckable() const { return (itemFlags & kMenuCheckable) != 0; }
     bool isChecked() const { return (itemFlags & kMenuCheckedBit) != 0; }
+    bool isDisabled() const { return (itemFlags & kMenuDisabled) != 0; }
     bool isSeparator() const
     {
         return (itemFlags & kMenuSeparator) != 0 || text == kMenuSeparatorText;

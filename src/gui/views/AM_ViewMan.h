@@ -213,6 +213,18 @@ public:
     // Zoom of the GUI.
     virtual void setZoom(float zoom);
     virtual float getZoom();
+    // The work area of the screen the editor opens on, in pixels (0: not
+    // known; every size fits then).
+    void setScreenArea(int32_t width, int32_t height);
+    // Whether the GUI at the zoom makes a window that fits the screen's work
+    // area, with room for the host's window frame (kScreenMarginX/Y).
+    bool fitsScreen(float zoom) const;
+    // The zoom when it fits; else the largest zoom step below it that does
+    // (the smallest step when none does). The patch's stored size is not
+    // touched.
+    float fittingZoom(float zoom) const;
+    static constexpr int32_t kScreenMarginX = 0;
+    static constexpr int32_t kScreenMarginY = 40;
     virtual AM_Context* getContext();
 
     // Objects.
@@ -570,6 +582,8 @@ protected:
     float zoom_ = 1.0f;
     float inverseZoom_ = 1.0f;
     float displayScale_ = 1.0f;
+    int32_t screenWidth_ = 0;
+    int32_t screenHeight_ = 0;
     uint8_t refreshPending_ = 1;
     uint8_t refreshFlag_ = 0;
     std::unique_ptr<AM_ObjectHost> objectHost_;

@@ -170,8 +170,9 @@ bool AM_ViewMan::loadScript(int32_t index)
     updateDisplayChain();
     updateTimerChain();
     scriptLoading_ = 0;
-    // The canvas and the window take the new size at the current zoom.
-    setZoom(zoom_);
+    // The canvas and the window take the new size at the current zoom, or
+    // at the largest that fits the screen.
+    setZoom(fittingZoom(zoom_));
     scheduleInterfaceRefresh(true);
     return loaded;
 }

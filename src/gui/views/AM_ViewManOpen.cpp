@@ -12,6 +12,7 @@
 #include "params/object/AM_ParamInfo.h"
 #include "presets/AM_View_Interface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,35 @@ void AM_ViewMan::applyZoom(float zoom)
     if (AM_Context* context = getContext()) {
         context->setZoom(zoom_, 0.0f, 0.0f);
     }
+}
+
+void AM_ViewMan::setScreenArea(int32_t width, int32_t height)
+{
+    screenWidth_ = std::max(width, 0);
+    screenHeight_ = std::max(height, 0);
+}
+
+bool AM_ViewMan::fitsScreen(float zoom) const
+{
+    if (screenWidth_ <= 0 || screenHeight_ <= 0 || topControl_ == nullptr) {
+        return true;
+    }
+    const AM_Rect bounds = topControl_->getBounds();
+    return std::trunc(bounds.w) * zoom <= float(screenWidth_ - kScreenMarginX) &&
+           std::trunc(bounds.h) * zoom <= float(screenHeight_ - kScreenMarginY);
+}
+
+float AM_ViewMan::fittingZoom(float zoom) const
+{
+    if (fitsScreen(zoom)) {
+        return zoom;
+    }
+    for (int32_t i = kZoomStepCount - 1; i >= 0; --i) {
+        if (kZoomSteps[i] < zoom && fitsScreen(kZoomSteps[i])) {
+            return kZoomSteps[i];
+        }
+    }
+    return kZoomSteps[0];
 }
 
 void AM_ViewMan::applyZoomScale()
@@ -264,7 +294,8 @@ bool AM_ViewMan::init(const AM_Rect* bounds)
     AM_STD::printv("GUI controls use %u bytes", unsigned(memory));
     updateDisplayChain();
     updateTimerChain();
-    // The canvas and the window: the GUI's size at the zoom.
-    setZoom(zoom_);
+    // The canvas and the window: the GUI's size at the zoom, or at the
+    // largest that fits the screen (the patch keeps its own).
+    setZoom(fittingZoom(zoom_));
     return true;
 }

@@ -392,6 +392,90 @@ TEST_F(MenuFixture, ATallMenuScrolls)
     EXPECT_LE(chosen, 7u);
 }
 
+// A value list of 1,001 entries ("0" to "1000", ids 1 to 1001).
+platform::PopupMenu longMenu()
+{
+    platform::PopupMenu menu;
+    for (uint32_t i = 0; i <= 1000; ++i)
+        menu.entries.push_back(item(std::to_string(i), i + 1));
+    return menu;
+}
+
+// A menu far taller than the screen stays on it and its last item is in
+// reach: split into columns side by side where they fit the screen's
+// width, otherwise scrolled by resting on the lower arrow, which speeds up
+// the longer the pointer rests there.
+TEST_F(MenuFixture, ALongMenuReachesItsLastItem)
+{
+    const platform::PopupMenu values = longMenu();
+    const PixelRect screen{0, 0, 1920, 1200};
+    // At zoom 1: columns of (1200 - 2 x 4) / 20 = 59 rows, 17 of them; the
+    // last item is the 57th row of the last column.
+    steps = [&](HeadlessPopupHost& h, int n) {
+        if (n != 1)
+            return;
+        const auto& panel = *h.openPanels()[0];
+        EXPECT_GE(panel.rect.x, 0);
+        EXPECT_GE(panel.rect.y, 0);
+        EXPECT_LE(panel.rect.x + panel.rect.w, screen.w);
+        EXPECT_LE(panel.rect.y + panel.rect.h, screen.h);
+        const float column = static_cast<float>(panel.rect.w) / 17.0f;
+        const int x = panel.rect.x + static_cast<int>(16.5f * column);
+        const int y = panel.rect.y + static_cast<int>(AM_FormsLook::kMenuPadding + 56 * 20 + 10);
+        h.postMove(x, y);
+        h.postClick(x, y);
+    };
+    EXPECT_EQ(show(values, 20, 30, 1.0f, screen), 1001u);
+
+    // At zoom 2 the columns would not fit: one scrolling column.
+    steps = [&](HeadlessPopupHost& h, int n) {
+        if (n != 1)
+            return;
+        const auto& panel = *h.openPanels()[0];
+        EXPECT_EQ(panel.rect.h, screen.h);
+        const int x = panel.rect.x + 40;
+        h.postMove(x, panel.rect.y + panel.rect.h - 8);
+        for (int i = 0; i < 400; ++i)
+            h.post(platform::PopupEvent{}); // resting
+        const int last = panel.rect.y + panel.rect.h -
+                         static_cast<int>(2 * (AM_FormsLook::kMenuScrollArrowHeight +
+                                               AM_FormsLook::kMenuPadding + 10));
+        h.postMove(x, last);
+        h.postClick(x, last);
+    };
+    EXPECT_EQ(show(values, 20, 30, 2.0f, screen), 1001u);
+
+    // Opened on the current value, the columns shift toward the pointer
+    // and the value is highlighted: Return takes it.
+    platform::PopupMenu onValue = values;
+    onValue.initialId = 400;
+    steps = [&](HeadlessPopupHost& h, int n) {
+        if (n != 1)
+            return;
+        const auto& panel = *h.openPanels()[0];
+        EXPECT_LT(panel.rect.x, 100 + 700) << "shifted left of the pointer";
+        EXPECT_LE(panel.rect.x + panel.rect.w, screen.w);
+        h.postKey(platform::kVirtualKeyReturn);
+    };
+    EXPECT_EQ(show(onValue, 700, 600, 1.0f, screen), 400u);
+}
+
+// However small the editor is drawn, its menus are drawn at zoom 1.
+TEST_F(MenuFixture, MenusAreNeverDrawnSmallerThanZoomOne)
+{
+    PixelRect atOne{}, atHalf{};
+    for (const float zoom : {1.0f, 0.5f}) {
+        steps = [&](HeadlessPopupHost& h, int n) {
+            if (n == 1)
+                (zoom == 1.0f ? atOne : atHalf) = h.openPanels()[0]->rect;
+        };
+        show(presetMenu(), 20, 30, zoom);
+    }
+    EXPECT_GT(atOne.w, 100);
+    EXPECT_EQ(atHalf.w, atOne.w);
+    EXPECT_EQ(atHalf.h, atOne.h);
+}
+
 // The wheel scrolls a tall menu three rows a step; on a menu that fits it
 // does nothing.
 TEST_F(MenuFixture, TheWheelScrollsATallMenu)

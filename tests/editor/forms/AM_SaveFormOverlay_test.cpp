@@ -39,10 +39,10 @@ struct SaveFormTest : OverlayFixture {
     void openForm(SaveFormLimits limits = {})
     {
         client.form = &forms->saveForm();
-        ASSERT_TRUE(forms->saveForm().open(SaveFormFields{"Warm Pad", "Someone",
-                                                          "Slow strings\nwith a soft attack",
-                                                          "Mod wheel opens the filter"},
-                                           limits, &client));
+        ASSERT_TRUE(forms->saveForm().open(
+            SaveFormFields{"Warm Pad", "Someone", "Slow strings\nwith a soft attack",
+                           "Mod wheel opens the filter", "Pads / Warm"},
+            limits, &client));
     }
     AM_SaveFormOverlay& form() { return forms->saveFormOverlay(); }
     FormClient client;
@@ -59,15 +59,16 @@ TEST_F(SaveFormTest, LooksRightWithAnError)
         key(kVirtualKeyReturn);
         pump();
         ASSERT_EQ(client.saved.size(), 1u);
+        EXPECT_EQ(client.saved[0].folder, "Pads / Warm") << "the folder named above the fields";
         EXPECT_TRUE(forms->saveForm().isOpen());
         EXPECT_EQ(compare(zoom == 1.0f ? "save_form_error_z1" : "save_form_error_z2"), "");
         forms->closeAll();
     }
 }
 
-// Texts longer than their fields open at their beginning; the caret walks
-// through them and the view follows it. An error longer than a line wraps
-// at spaces, every word shown, and the form grows to hold it.
+// Texts longer than their fields open at their beginning; the description
+// wraps over its box's lines and the caret walks them. An error longer than
+// a line wraps at spaces, every word shown, and the form grows to hold it.
 TEST_F(SaveFormTest, LongTextsShowTheirBeginningAndLongErrorsEveryWord)
 {
     const std::string longLine = "One saw through a resonant 24 dB filter with a snappy "
@@ -78,10 +79,10 @@ TEST_F(SaveFormTest, LongTextsShowTheirBeginningAndLongErrorsEveryWord)
         make(480, 400, zoom);
         client = FormClient{};
         client.form = &forms->saveForm();
-        ASSERT_TRUE(forms->saveForm().open(
-            SaveFormFields{"A name longer than the field shows at once", "Someone", longLine,
-                           longLine},
-            {}, &client));
+        ASSERT_TRUE(
+            forms->saveForm().open(SaveFormFields{"A name longer than the field shows at once",
+                                                  "Someone", longLine, longLine, ""},
+                                   {}, &client));
         for (int i = 0; i < AM_SaveFormOverlay::kFieldCount; ++i) {
             EXPECT_EQ(form().field(i).caret(), 0u) << i;
             EXPECT_EQ(form().fieldView(i).scrollX, 0.0f) << i;
@@ -104,25 +105,43 @@ TEST_F(SaveFormTest, LongTextsShowTheirBeginningAndLongErrorsEveryWord)
         pump();
         EXPECT_EQ(compare(zoom == 1.0f ? "save_form_long_z1" : "save_form_long_z2"), "");
 
-        // Into the description: all of it selected, its beginning shown.
+        // Into the description: all of it selected, its beginning shown,
+        // wrapped over the box's lines at spaces; it never scrolls sideways.
         key(kVirtualKeyTab);
         key(kVirtualKeyTab);
         pump();
         ASSERT_EQ(form().focus(), 2);
-        EXPECT_EQ(form().fieldView(2).scrollX, 0.0f);
+        const AM_TextFieldView& view = form().fieldView(2);
+        const std::vector<AM_TextFieldView::Line> wrapped = view.lines(*frame, form().field(2));
+        ASSERT_GE(wrapped.size(), 2u);
+        std::string rejoined;
+        for (const AM_TextFieldView::Line& line : wrapped) {
+            const std::string text = longLine.substr(line.start, line.end - line.start);
+            AM_FontSizeScope font(*frame, AM_FormsLook::kFontSize);
+            std::string shown = text;
+            while (!shown.empty() && shown.back() == ' ')
+                shown.pop_back();
+            EXPECT_LE(AM_TextFieldView::measure(*frame, shown), view.inner().w) << text;
+            EXPECT_TRUE(line.last || text.back() == ' ') << "wrapped at a space: " << text;
+            rejoined += text;
+        }
+        EXPECT_EQ(rejoined, longLine);
+        const size_t lastStart = wrapped.back().start;
         struct Step {
             int key;
-            size_t caret;
-            bool scrolled;
-        } steps[] = {{kVirtualKeyEnd, longLine.size(), true},
-                     {kVirtualKeyLeft, longLine.size() - 1, true},
-                     {kVirtualKeyHome, 0, false},
-                     {kVirtualKeyRight, 1, false}};
+            size_t caretFrom;
+            size_t caretTo;
+        } steps[] = {{kVirtualKeyEnd, longLine.size(), longLine.size()},
+                     {kVirtualKeyUp, 1, lastStart - 1},
+                     {kVirtualKeyDown, lastStart, longLine.size()},
+                     {kVirtualKeyHome, 0, 0},
+                     {kVirtualKeyRight, 1, 1}};
         for (const Step& step : steps) {
             key(step.key);
             pump();
-            EXPECT_EQ(form().field(2).caret(), step.caret) << step.key;
-            EXPECT_EQ(form().fieldView(2).scrollX > 0.0f, step.scrolled) << step.key;
+            EXPECT_GE(form().field(2).caret(), step.caretFrom) << step.key;
+            EXPECT_LE(form().field(2).caret(), step.caretTo) << step.key;
+            EXPECT_EQ(view.scrollX, 0.0f) << step.key;
         }
         forms->closeAll();
     }

@@ -56,6 +56,38 @@ TEST_F(PromptTest, LooksRightAndLeavesNothingBehind)
     }
 }
 
+// An editor drawn smaller than zoom 1 ("cute") still shows its prompt at
+// full size: as many pixels high as at zoom 1, and it takes its text.
+TEST_F(PromptTest, ASmallEditorShowsThePromptAtFullSize)
+{
+    int heights[2] = {};
+    const float zooms[2] = {1.0f, 0.5f};
+    for (int i = 0; i < 2; ++i) {
+        make(400, 220, zooms[i]);
+        const std::vector<uint8_t> before = windowPixels();
+        openPrompt("Warm Pad", false);
+        const std::vector<uint8_t> shown = windowPixels();
+        const int stride = window->headlessSurface().stride();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < window->height(); ++y) {
+            const auto row = static_cast<std::ptrdiff_t>(y) * stride;
+            if (!std::equal(shown.begin() + row, shown.begin() + row + stride,
+                            before.begin() + row))
+                bottom = top < 0 ? (top = y) : y;
+        }
+        heights[i] = bottom - top + 1;
+        key(kVirtualKeyEnd);
+        type("!");
+        key(kVirtualKeyReturn);
+        pump();
+        ASSERT_EQ(client.accepted.size(), 1u);
+        EXPECT_EQ(client.accepted[0], "Warm Pad!");
+        client = PromptClient{};
+    }
+    EXPECT_GE(heights[0], static_cast<int>(AM_FormsLook::kLineHeight + 8));
+    EXPECT_EQ(heights[1], heights[0]);
+}
+
 // Keys on a field that starts with "Cutoff" selected.
 TEST_F(PromptTest, KeysEditTheText)
 {

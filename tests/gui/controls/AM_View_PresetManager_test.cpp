@@ -5,6 +5,7 @@
 #include "gui/controls/AM_View_PresetManager.h"
 #include "gui/graphics/AM_Colour.h"
 #include "gui/views/AM_ControlMessages.h"
+#include "presets/AM_ViewManServices.h"
 #include "presets/folders/PresetFolder.h"
 
 #include <memory>
@@ -170,6 +171,40 @@ TEST_F(PresetManagerTest, ALongChainOpensWithOnlyTheCurrentBranch)
     testsupport::TraceCapture trace;
     lone->receiveMessage(nullptr, kPaneMsgGuiLoaded, 0, nullptr);
     EXPECT_TRUE(trace.contains("presetFolders is NULL\n"));
+}
+
+// Stepping through presets can make a folder current that is scrolled
+// away or inside a closed branch: the view opens the branch and brings the
+// folder's row into sight, whichever way it moved.
+TEST_F(PresetManagerTest, ThePresetsFolderComesIntoSightWhenAPresetIsLoadedFromIt)
+{
+    smallTree();
+    folders.chain->findByName("Bass")->setCollapsed(true);
+    folders.current = folders.chain->findByName("Warm");
+    AM_View_PresetManager* v = view({0, 0, 200, 48});
+    v->receiveMessage(nullptr, kPaneMsgGuiLoaded, 0, nullptr);
+    ASSERT_EQ(v->getVisibleRows(), 3);
+    const auto shown = [&](const char* name) {
+        for (int row = 0; row < v->getVisibleRows(); ++row)
+            if (rowName(v, row) == name)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(shown("Warm"));
+
+    const struct {
+        uint32_t message;
+        const char* folder;
+    } steps[] = {{AM_ViewManServices::kMsgFolderChanged, "Sub"},
+                 {AM_ViewManServices::kMsgPresetLoaded, "Local"},
+                 {AM_ViewManServices::kMsgFolderChanged, "Bass"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.folder);
+        folders.current = folders.chain->findByName(step.folder);
+        v->receiveMessage(nullptr, step.message, 0, nullptr);
+        EXPECT_TRUE(shown(step.folder));
+    }
+    EXPECT_FALSE(folders.chain->findByName("Bass")->isCollapsed()) << "opened to show Sub";
 }
 
 TEST_F(PresetManagerTest, TheFolderMenuRescansAndCreatesFolders)

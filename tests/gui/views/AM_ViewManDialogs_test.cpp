@@ -7,11 +7,13 @@
 #include "gui/views/AM_PromptText.h"
 #include "params/object/AM_ParamInfo.h"
 #include "platform/UserName.h"
+#include "presets/folders/PresetFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -232,6 +234,7 @@ public:
         texts[index] = static_cast<const char*>(value);
     }
     const char* getCurrentPresetName(const char*) override { return current.c_str(); }
+    PresetFolder* getCurrentFolder(const char*) override { return currentFolder; }
     PresetSaveResult savePreset(char* name, const char* modulePath, bool force) override
     {
         saves.push_back(std::string(modulePath != nullptr ? modulePath : "patch") + ":" + name +
@@ -258,6 +261,7 @@ public:
     AM_ParamInfo infos[3];
     std::map<int32_t, std::string> texts;
     std::string current;
+    PresetFolder* currentFolder = nullptr;
     std::vector<std::string> saves;
     PresetSaveResult saveResult = PresetSaveResult::kSaved;
 };
@@ -300,6 +304,28 @@ TEST_F(SaveFormTest, TheFormOpensWithThePresetNameAndThePatchTexts)
     EXPECT_EQ(form.fields().description, "warm\nslow");
     EXPECT_EQ(form.fields().usage, "use the wheel");
     EXPECT_TRUE(trace.contains("PCore:MetaA is id 40\n"));
+}
+
+// The form says which folder the preset goes into: the folder path below
+// the library's root, or the root by its name.
+TEST_F(SaveFormTest, TheFormNamesTheFolderItSavesInto)
+{
+    auto root = std::make_unique<PresetFolder>(nullptr, uint8_t(0), "KestanK4");
+    for (const auto& [name, depth] :
+         {std::pair<const char*, uint8_t>{"Pads", 1}, {"Warm", 2}, {"Leads", 1}})
+        root->append(std::make_unique<PresetFolder>(nullptr, depth, name));
+    const struct {
+        const char* current;
+        const char* shown;
+    } cases[] = {
+        {"Warm", "Pads / Warm"}, {"Leads", "Leads"}, {"KestanK4", "KestanK4"}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        meta->currentFolder = c.current != nullptr ? root->findByName(c.current) : nullptr;
+        ASSERT_TRUE(vm->presetSaveDialog(nullptr, nullptr, nullptr));
+        EXPECT_EQ(form.fields().folder, c.shown);
+        form.pressCancel();
+    }
 }
 
 TEST_F(SaveFormTest, WithoutAPresetNameTheFormTakesUntitledAndTheAuthorLastTyped)
