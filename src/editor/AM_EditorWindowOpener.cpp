@@ -22,9 +22,3 @@ void AM_setEditorWindowOpener(AM_EditorWindowOpener opener)
 {
     g_opener = opener;
 }
-
-bool AM_platformHasEditorWindows()
-{
-    // Both platforms of the build have one.
-    return true;
-}

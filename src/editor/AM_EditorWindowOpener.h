@@ -19,6 +19,3 @@ std::unique_ptr<platform::EditorWindow> AM_openEditorWindow(uintptr_t parent, in
                                                             int height);
 // Sets the opener (null: the platform's child window again).
 void AM_setEditorWindowOpener(AM_EditorWindowOpener opener);
-// The platform has child windows for the editor: without them the plug-in
-// module registers no editor, and hosts show their own view.
-bool AM_platformHasEditorWindows();
