@@ -217,6 +217,12 @@ void AM_VST_Editor::resizeView(int32_t width, int32_t height)
     applyZoomToDialogs();
 }
 
+void AM_VST_Editor::growHostWindow(int32_t width, int32_t height)
+{
+    if (window_ && !windowGone_)
+        window_->growHostWindow(width, height);
+}
+
 void AM_VST_Editor::applyZoomToDialogs()
 {
     if (dialogs_ && viewManager_)

@@ -37,6 +37,19 @@ public:
     virtual int height() const = 0;
     // Resizes the window (and its surface); false when it failed.
     virtual bool resize(int width, int height) = 0;
+    // For a host that does not size its windows itself, before this window
+    // becomes width x height: grows (or shrinks) the host's window that
+    // holds this one so that it keeps the margin it has around this one
+    // now, when that margin is at most kMaxHostMargin pixels each way (a
+    // window with more room is the host's layout, and left alone). False
+    // when nothing was resized (no such window here, or it failed).
+    static constexpr int kMaxHostMargin = 80;
+    virtual bool growHostWindow(int width, int height)
+    {
+        (void)width;
+        (void)height;
+        return false;
+    }
     // Hands every event that arrived since the last call to the sink (pointer
     // motion compressed to the latest position), then returns. Called from the
     // host's idle call; nothing runs between calls.
