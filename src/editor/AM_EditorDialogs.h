@@ -1,7 +1,6 @@
 #pragma once
 // The menus, prompt, save form and question of one open editor, drawn in
-// its window (the forms library) or, where that library is not part of the
-// build, the in-memory ones that dismiss every menu and answer Cancel.
+// its window by the forms library.
 // Frames reach the window through surface(), which lays an open overlay
 // over them.
 //

@@ -6,13 +6,9 @@
 #include "editor/AM_PrivateDataFormat.h"
 #include "foundation/AM_STD.h"
 #include "gui/controls/AM_StandardControls.h"
+#include "gui/editors/AM_EditorControls.h"
 #include "gui/views/AM_ViewControl.h"
 #include "platform/DragDrop.h"
-
-#if __has_include("gui/editors/AM_EditorControls.h")
-#include "gui/editors/AM_EditorControls.h"
-#define AM_HAVE_EDITOR_CONTROLS 1
-#endif
 
 #include <cstring>
 #include <vector>
@@ -30,9 +26,7 @@ void AM_EditorViewMan::registerDefaults()
     AM_AGG_ViewMan::registerDefaults();
     defaultsRegistered_ = true;
     installedControlTypes_ = AM_installStandardControls(this);
-#ifdef AM_HAVE_EDITOR_CONTROLS
     installedControlTypes_ += AM_installEditorControls(this);
-#endif
 }
 
 void AM_EditorViewMan::showAlert(const char* title, const char* text)

@@ -38,8 +38,3 @@ void AM_setScreenAreaSource(AM_ScreenAreaSource source)
     g_areaSource = source;
 }
 
-bool AM_platformHasEditorWindows()
-{
-    // Both platforms of the build have one.
-    return true;
-}

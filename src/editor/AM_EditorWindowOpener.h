@@ -28,6 +28,3 @@ using AM_ScreenAreaSource = platform::PixelRect (*)(uintptr_t parent);
 platform::PixelRect AM_screenWorkArea(uintptr_t parent);
 // Sets the source (null: the platform's again).
 void AM_setScreenAreaSource(AM_ScreenAreaSource source);
-// The platform has child windows for the editor: without them the plug-in
-// module registers no editor, and hosts show their own view.
-bool AM_platformHasEditorWindows();

@@ -222,10 +222,10 @@ void AM_VST_Editor::resizeView(int32_t width, int32_t height)
     applyZoomToDialogs();
 }
 
-void AM_VST_Editor::growHostWindows(int32_t width, int32_t height)
+void AM_VST_Editor::growHostWindow(int32_t width, int32_t height)
 {
     if (window_ && !windowGone_)
-        window_->growParentWindows(width, height);
+        window_->growHostWindow(width, height);
 }
 
 void AM_VST_Editor::applyZoomToDialogs()

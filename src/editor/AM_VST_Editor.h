@@ -84,7 +84,7 @@ protected:
     bool openView(void* parentWindow, AM_VST_View_Interface& viewInterface) override;
     void closeView() override;
     void resizeView(int32_t width, int32_t height) override;
-    void growHostWindows(int32_t width, int32_t height) override;
+    void growHostWindow(int32_t width, int32_t height) override;
 
 private:
     void onWindowEvent(const platform::WindowEvent& event) override;

@@ -20,6 +20,9 @@
 
 namespace metatext {
 
+// The author the factory library's presets are signed with.
+inline constexpr const char* kFactoryAuthor = "KestanK4 Factory";
+
 // Appends the escaped form of text to out.
 void escape(const char* text, std::string& out);
 

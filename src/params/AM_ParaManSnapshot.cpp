@@ -91,7 +91,7 @@ const uint8_t* AM_ParaMan::writeSnapshot(uint32_t* size)
         return nullptr;
     }
     auto* out = reinterpret_cast<uint8_t*>(stateBuffer_);
-    // The Part's room: the capacity less the ending zero length's 8 bytes.
+    // Room for records: the capacity less the 8 bytes of the closing zero-length record.
     int64_t room = static_cast<int64_t>(stateCapacity_) - kValueRecord;
     uint32_t used = 0;
     if (room > kValueBytes) {

@@ -37,6 +37,21 @@ public:
     virtual int height() const = 0;
     // Resizes the window (and its surface); false when it failed.
     virtual bool resize(int width, int height) = 0;
+    // For a host that does not size its windows itself, before this window
+    // becomes width x height: grows (or shrinks) the host's window that
+    // holds this one so that it keeps the margin it has around this one
+    // now, when that margin is at most kMaxHostMargin pixels each way (a
+    // window with more room is the host's layout, and left alone); on
+    // Windows the walk goes on up the chain of windows while each adds no
+    // more than that margin. False when nothing was resized (no such window
+    // here, or it failed).
+    static constexpr int kMaxHostMargin = 80;
+    virtual bool growHostWindow(int width, int height)
+    {
+        (void)width;
+        (void)height;
+        return false;
+    }
     // Hands every event that arrived since the last call to the sink (pointer
     // motion compressed to the latest position), then returns. Called from the
     // host's idle call; nothing runs between calls.
@@ -72,14 +87,6 @@ public:
     // dragged follows the pointer even in a host that idles rarely. It never
     // asks from inside pumpEvents or the client's own idleNow.
     virtual void setIdleClient(IdleClient* client) { (void)client; }
-    // For a host that does not size its windows for the editor: grows the
-    // windows that hold this one, up the chain, so that width x height of
-    // the editor is shown. Nothing by default.
-    virtual void growParentWindows(int width, int height)
-    {
-        (void)width;
-        (void)height;
-    }
 };
 
 // The platform's own editor window (X11 on Linux, Win32 on Windows), a child

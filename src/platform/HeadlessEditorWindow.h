@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,12 @@ public:
     int width() const override { return surface_.width(); }
     int height() const override { return surface_.height(); }
     bool resize(int width, int height) override;
+    // Records the size (see hostWindowSizes) and says the host's window grew.
+    bool growHostWindow(int width, int height) override
+    {
+        hostWindowSizes_.emplace_back(width, height);
+        return true;
+    }
     void pumpEvents(WindowEventSink& sink) override;
     Surface& surface() override { return surface_; }
     DragSource& dragSource() override { return dragSource_; }
@@ -75,6 +82,8 @@ public:
     // Who the window would ask to run the editor's idle.
     IdleClient* idleClient() const { return idleClient_; }
     int keysLeftToHost() const { return keysLeftToHost_; }
+    // The sizes the host's window was asked to follow, in order.
+    const std::vector<std::pair<int, int>>& hostWindowSizes() const { return hostWindowSizes_; }
 
 private:
     struct ScriptedDragSource final : DragSource {
@@ -97,6 +106,7 @@ private:
     int keysLeftToHost_ = 0;
     bool alive_ = true;
     bool lost_ = false;
+    std::vector<std::pair<int, int>> hostWindowSizes_;
 };
 
 } // namespace platform

@@ -82,19 +82,17 @@ bool AM_VST_EditorBase::sizeWindow(int32_t width, int32_t height)
     rect_.left = 0;
     rect_.right = static_cast<int16_t>(width);
     rect_.bottom = static_cast<int16_t>(height);
-    // Only a host that says it can size windows is asked to; the view
-    // takes the size either way, and for a host that cannot size its
-    // windows those around the view are grown to show it.
-    bool hostSizes = false;
-    if (plugin_ != nullptr) {
-        char canSize[] = "sizeWindow";
-        hostSizes = plugin_->canHostDo(canSize) != 0;
-        if (hostSizes && !plugin_->sizeWindow(width, height))
+    // Only a host that says it can size windows is asked to; for any other
+    // the editor grows the host's window that holds its own. The view takes
+    // the size either way (a host's window that stays smaller clips it).
+    char canSize[] = "sizeWindow";
+    if (plugin_ != nullptr && plugin_->canHostDo(canSize) != 0) {
+        if (!plugin_->sizeWindow(width, height))
             AM_STD::printv("The host did not size the window to %d %d", int(width), int(height));
+    } else if (plugin_ != nullptr) {
+        growHostWindow(width, height);
     }
     resizeView(width, height);
-    if (!hostSizes)
-        growHostWindows(width, height);
     return true;
 }
 
@@ -113,4 +111,4 @@ void AM_VST_EditorBase::closeView() {}
 
 void AM_VST_EditorBase::resizeView(int32_t, int32_t) {}
 
-void AM_VST_EditorBase::growHostWindows(int32_t, int32_t) {}
+void AM_VST_EditorBase::growHostWindow(int32_t, int32_t) {}

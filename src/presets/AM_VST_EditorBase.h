@@ -39,9 +39,9 @@ public:
     AM_VST_View_Interface* getInterface() const { return interface_.get(); }
 
     AM_VST_base* getPlugin() const { return plugin_; }
-    // Resizes the editor: its rectangle, the host's window when the host
-    // says it can size windows (else the windows around the view are
-    // grown), and the view. False when the size is refused.
+    // Resizes the editor: its rectangle, the host's window (asked of a host
+    // that says it can size windows, else grown by the editor itself), and
+    // the view. False when the size is refused.
     virtual bool sizeWindow(int32_t width, int32_t height);
     // The editor's own window (the owner of its dialogs); null here.
     virtual void* getWindow();
@@ -55,9 +55,9 @@ protected:
     virtual void closeView();
     // Resizes the view's window. Nothing here.
     virtual void resizeView(int32_t width, int32_t height);
-    // Grows the host's windows around the view for a host that does not
-    // size its windows itself. Nothing here.
-    virtual void growHostWindows(int32_t width, int32_t height);
+    // For a host that cannot size windows, before resizeView: grows the
+    // host's window that holds the view's to the new size. Nothing here.
+    virtual void growHostWindow(int32_t width, int32_t height);
 
 private:
     // The program name that stands for the initial program.

@@ -1,16 +1,20 @@
-// The preset button in the editor over a headless window: a click on an
-// unbound button opens the save form, and the name typed there saves the
-// whole patch into the current folder of the patch list.
+// The preset controls in the editor over a headless window: a click on an
+// unbound preset button opens the save form, and the name typed there saves
+// the whole patch into the current folder of the patch list; files dropped
+// on the folder list are imported, and the drag's source hears how.
 
 #include "EditorFixture.h"
 
 #include "TraceCapture.h"
+#include "editor/AM_PrivateDataFormat.h"
 #include "gui/controls/AM_View_PresetManager.h"
 #include "presets/folders/PresetFileFilters.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace AM_PresetSaverEditor_test {
 
@@ -31,6 +35,23 @@ protected:
         win(e).post(event);
         event.kind = platform::WindowEventKind::KeyUp;
         win(e).post(event);
+    }
+    // The patch list's folders, shown by a folder list at (100, 0) in a
+    // panel of the editor; null when it cannot be made.
+    static AM_View_PresetManager* addFolderList(AEffect* e)
+    {
+        const Panel panel = buildPanel(vm(e), ui(e));
+        ui(e).addModulePresetList(PresetLibrary::kPatchListPath, PresetListType::kPatch);
+        ui(e).rescanPresets(nullptr);
+        const AM_Rect bounds{100, 0, 120, 200};
+        auto* folders =
+            dynamic_cast<AM_View_PresetManager*>(vm(e).createControl("PresetManager", &bounds));
+        if (folders == nullptr)
+            return nullptr;
+        panel.pane->addControl(folders, kAllLayers, false);
+        folders->setVisible(true, kAllLayers, false);
+        folders->setEditMode(false);
+        return folders;
     }
 };
 
@@ -72,16 +93,8 @@ TEST_F(PresetSaverEditorTest, ADropThatBringsInNoPresetIsToldInTheNotice)
     ASSERT_EQ(::symlink(dir.file("secret").c_str(), dir.file("shadow.h2p").c_str()), 0);
     AEffect* e = openWithEditor();
     ASSERT_NE(e, nullptr);
-    const Panel panel = buildPanel(vm(e), ui(e));
-    ui(e).addModulePresetList(PresetLibrary::kPatchListPath, PresetListType::kPatch);
-    ui(e).rescanPresets(nullptr);
-    const AM_Rect bounds{100, 0, 120, 200};
-    auto* folders =
-        dynamic_cast<AM_View_PresetManager*>(vm(e).createControl("PresetManager", &bounds));
+    AM_View_PresetManager* folders = addFolderList(e);
     ASSERT_NE(folders, nullptr);
-    panel.pane->addControl(folders, kAllLayers, false);
-    folders->setVisible(true, kAllLayers, false);
-    folders->setEditMode(false);
     const float onFirstFolder[2] = {140, 4};
     ASSERT_NE(folders->folderAtPoint(onFirstFolder), nullptr);
 
@@ -95,6 +108,72 @@ TEST_F(PresetSaverEditorTest, ADropThatBringsInNoPresetIsToldInTheNotice)
                                "taken."))
         << trace.text();
     EXPECT_FALSE(dir.exists(std::string(kPatches) + "/shadow.h2p"));
+}
+
+// The drag's source hears what the drop did: files from outside the
+// library are copied whatever the keys (the source keeps its files), and
+// "moved" is said only when every file taken moved between the library's
+// folders.
+TEST_F(PresetSaverEditorTest, ADropTellsItsSourceWhetherTheFilesWereCopiedOrMoved)
+{
+    const std::string state = "#AM=KestanK4\n#Vers=10020\n// ";
+    dir.makeDir(std::string(kPatches) + "/Pads");
+    dir.makeDir(std::string(kPatches) + "/Keys");
+    dir.makeDir("outside");
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    AM_View_PresetManager* folders = addFolderList(e);
+    ASSERT_NE(folders, nullptr);
+    idle(e);
+    // The drop goes onto "Pads", wherever the list shows it.
+    int padsY = -1;
+    for (int y = 1; y < 200 && padsY < 0; y += 2) {
+        const float point[2] = {140, float(y)};
+        const PresetFolder* f = folders->folderAtPoint(point);
+        if (f != nullptr && std::string(f->name()) == "Pads")
+            padsY = y;
+    }
+    ASSERT_GE(padsY, 0);
+
+    using platform::DropResult;
+    struct Row {
+        const char* name;
+        std::vector<std::string> files; // written, then dropped
+        int modifiers;
+        DropResult heard;
+        std::vector<std::string> gone; // of the files, those no longer there
+    };
+    const std::string keys = std::string(kPatches) + "/Keys/";
+    const Row rows[] = {
+        {"from outside", {"outside/A.h2p"}, 0, DropResult::Copied, {}},
+        {"from another folder", {keys + "B.h2p"}, 0, DropResult::Moved, {keys + "B.h2p"}},
+        {"from another folder, copied", {keys + "C.h2p"}, platform::kModifierControl,
+         DropResult::Copied, {}},
+        {"from both", {"outside/D.h2p", keys + "E.h2p"}, 0, DropResult::Copied, {keys + "E.h2p"}},
+        {"from the folder itself", {std::string(kPatches) + "/Pads/F.h2p"}, 0, DropResult::Refused,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string list;
+        for (const std::string& file : row.files) {
+            dir.writeFile(file, state + file + "\n");
+            list += dir.file(file) + "\n";
+        }
+        ui(e).rescanPresets(nullptr);
+        idle(e);
+        ASSERT_TRUE(win(e).dropHere(140, padsY, row.modifiers,
+                                    AM_encodePrivateData(kAM_DragKindPatchList, list.c_str(),
+                                                         kAM_DragLengthOfText)));
+        EXPECT_EQ(win(e).dropResult(), DropResult::Pending);
+        idle(e);
+        EXPECT_EQ(win(e).dropResult(), row.heard);
+        for (const std::string& file : row.files) {
+            const bool gone =
+                std::find(row.gone.begin(), row.gone.end(), file) != row.gone.end();
+            EXPECT_EQ(dir.exists(file), !gone) << file;
+        }
+    }
 }
 
 } // namespace

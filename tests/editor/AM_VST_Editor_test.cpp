@@ -107,6 +107,31 @@ TEST_F(EditorTest, TheRectangleFollowsEveryResizeAndTheHostIsAsked)
     (void)panel;
 }
 
+// A host that cannot size windows is not asked; the editor's window has the
+// host's window that holds it follow instead.
+TEST_F(EditorTest, ForAHostThatCannotSizeWindowsTheHostsWindowIsGrown)
+{
+    for (const bool hostSizes : {true, false}) {
+        SCOPED_TRACE(hostSizes ? "host sizes" : "host cannot size");
+        host.canSizeWindows = hostSizes;
+        AEffect* e = openWithEditor();
+        ASSERT_NE(e, nullptr);
+        buildPanel(vm(e), ui(e));
+        host.sizes.clear();
+        const size_t before = win(e).hostWindowSizes().size();
+        vm(e).setZoom(2.0f);
+        EXPECT_EQ(win(e).width(), 600);
+        EXPECT_EQ(host.sizes, hostSizes ? std::vector<std::string>{"600x400"}
+                                        : std::vector<std::string>{});
+        using Sizes = std::vector<std::pair<int, int>>;
+        const Sizes grown(win(e).hostWindowSizes().begin() + long(before),
+                          win(e).hostWindowSizes().end());
+        const Sizes expected = hostSizes ? Sizes{} : Sizes{{600, 400}};
+        EXPECT_EQ(grown, expected);
+        dispatch(e, effEditClose);
+    }
+}
+
 TEST_F(EditorTest, ASizeAskedForBeforeTheWindowExistsIsKeptForIt)
 {
     AEffect* e = openWithEditor();

@@ -220,7 +220,8 @@ public:
             host->edits.push_back("end " + std::to_string(index));
             return 1;
         case audioMasterCanDo:
-            return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0;
+            return ptr != nullptr && host->canSizeWindows &&
+                   std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0;
         case audioMasterSizeWindow:
             host->sizes.push_back(std::to_string(index) + "x" + std::to_string(value));
             return 1;
@@ -234,6 +235,8 @@ public:
     }
 
     bool echoAutomation = true;
+    // Answers canDo("sizeWindow").
+    bool canSizeWindows = true;
     std::vector<Automation> automations;
     std::vector<std::string> edits;
     std::vector<std::string> sizes;

@@ -6,8 +6,8 @@
 // one, as 32-bit IEEE floats in little-endian byte order. After a deliberate
 // change of the sound, regenerate it with
 //   KK_UPDATE_GOLDEN=1 build/<dir>/bin/test_kk_synth --gtest_filter='SynthGolden.*'
-// from the repository root (the test writes the file into its source
-// folder), listen to the new render, and commit the file with the change.
+// (the test writes the file into its source folder), listen to the new
+// render, and commit the file with the change.
 
 #include "SynthFixture.h"
 
@@ -73,10 +73,13 @@ std::vector<float> renderPhrase()
     return out;
 }
 
+// The test's data folder as the test run names it, else this file's own
+// folder as the build knew it, so the program finds its reference wherever
+// it is started from.
 std::string goldenPath()
 {
     const char* folder = std::getenv("KK_TEST_DATA");
-    return std::string(folder ? folder : ".") + "/golden/phrase.f32";
+    return std::string(folder ? folder : KK_SYNTH_TEST_FOLDER) + "/golden/phrase.f32";
 }
 
 void writeGolden(const std::vector<float>& values)

@@ -4,6 +4,8 @@
 // Each preset also carries the meta texts a browser shows: author,
 // description and usage.
 
+#include "params/AM_MetaText.h"
+
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ struct FactoryPreset {
 };
 
 // The author named in every factory preset.
-inline constexpr const char* kFactoryAuthor = "KestanK4 Factory";
+inline constexpr const char* kFactoryAuthor = metatext::kFactoryAuthor;
 
 const std::vector<FactoryPreset>& factoryPresets();
 

@@ -118,7 +118,6 @@ private:
     bool keyDown(const platform::PopupEvent& event);
     void wheel(const platform::PopupEvent& event);
     bool choose(const AM_MenuRow& row);
-    void restOnArrow();
 
     platform::PopupHost& host_;
     float zoom_;

@@ -1,9 +1,7 @@
 // Compiled into the plug-in module only: when the module is loaded, before
 // the host can build a plug-in, the editor window's factory is registered,
-// so every plug-in of the module gets an editor (and says so to the host),
-// on a platform whose editor has a window to open.
+// so every plug-in of the module gets an editor (and says so to the host).
 
-#include "editor/AM_EditorWindowOpener.h"
 #include "editor/AM_VST_Editor.h"
 #include "plugin/AM_VST_EditorSeam.h"
 
@@ -11,8 +9,7 @@ namespace {
 
 __attribute__((constructor)) void registerEditorFactory()
 {
-    if (AM_platformHasEditorWindows())
-        AM_VST_setEditorFactory(&AM_VST_Editor::create);
+    AM_VST_setEditorFactory(&AM_VST_Editor::create);
 }
 
 } // namespace

@@ -36,14 +36,6 @@ constexpr const char* kClientPaneKey = "clientpane";
 constexpr const char* kActionKey = "ActionID";
 constexpr const char* kPushOnlyKey = "PushOnly";
 
-// The drawn button.
-constexpr uint32_t kFaceColour = 0x3A3F47FF;
-constexpr uint32_t kFaceOnColour = 0xE9A23BFF;
-constexpr uint32_t kEdgeColour = 0x16181CFF;
-constexpr uint32_t kFaceTextColour = 0xD8DBE0FF;
-constexpr uint32_t kFaceOnTextColour = 0x1C1E22FF;
-constexpr float kCornerInset = 1.0f;
-
 } // namespace
 
 AM_View_Button::AM_View_Button(AM_ViewMan* viewMan, const AM_Rect* bounds)
@@ -161,11 +153,6 @@ void AM_View_Button::draw(AM_Context* context)
     AM_Colour* fill = getColour(kBackground);
     AM_Colour* border = getColour(kBorder);
     AM_Colour* text = getColour(kText);
-    if (background == nullptr && foreground == nullptr && fill == nullptr && border == nullptr &&
-        text == nullptr) {
-        drawGenerated(context);
-        return;
-    }
     if (background != nullptr) {
         background->draw(context, &bounds_, 1.0f);
     }
@@ -191,26 +178,6 @@ void AM_View_Button::draw(AM_Context* context)
         box.y += textVOffset_;
         context->drawText(on ? onText_ : offText_, &box, hAlign_, vAlign_ == 1);
     }
-}
-
-void AM_View_Button::drawGenerated(AM_Context* context)
-{
-    const bool on = isOn();
-    const AM_Rect outer = bounds_;
-    context->setColourPacked(kEdgeColour);
-    context->fillRect(&outer);
-    const AM_Rect face{bounds_.x + kCornerInset, bounds_.y + kCornerInset,
-                       std::max(0.0f, bounds_.w - 2 * kCornerInset),
-                       std::max(0.0f, bounds_.h - 2 * kCornerInset)};
-    context->setColourPacked(on ? kFaceOnColour : kFaceColour);
-    context->fillRect(&face);
-    context->setFontSize(textSize_);
-    context->setColourPacked(on ? kFaceOnTextColour : kFaceTextColour);
-    // Centred by the font's height, the text sits a little low on a face
-    // this small: half the text offset lifts it.
-    AM_Rect box = face;
-    box.y += textVOffset_ * 0.5f;
-    context->drawText(on ? onText_ : offText_, &box, 1, true);
 }
 
 void AM_View_Button::writeProperties(std::string* script)

@@ -4,8 +4,8 @@
 // the minimum on release. It can show and hide a client pane (it then shows
 // "on" exactly while the pane is visible) and carry a four-character action
 // code that it hands to the view manager when clicked. It draws two
-// graphics, up to five colours and its "On"/"Off" texts; with none of them
-// set it draws a plain button of its own.
+// graphics, up to five colours and its "On"/"Off" texts (with the text
+// colour); with none of them set it draws nothing.
 //
 // GUI thread only.
 
@@ -79,7 +79,6 @@ public:
 private:
     // The value a client pane gives: 1 while it is visible.
     void followClientPane();
-    void drawGenerated(AM_Context* context);
     // Hands the action code to the view manager.
     void performAction();
 

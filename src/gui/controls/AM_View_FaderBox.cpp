@@ -50,15 +50,6 @@ constexpr uint32_t kRightButton = 2;
 
 constexpr const char* kVertical = "vertical";
 
-// The drawn box: dark cells with amber bars, the highlighted step lit.
-constexpr uint32_t kEdgeColour = 0x121418FF;
-constexpr uint32_t kBodyColour = 0x22252BFF;
-constexpr uint32_t kCellColour = 0x0E1013FF;
-constexpr uint32_t kCellHiliteColour = 0x3A3F48FF;
-constexpr uint32_t kBarColour = 0xC98A2EFF;
-constexpr uint32_t kBarHiliteColour = 0xFFC861FF;
-constexpr uint32_t kTopColour = 0xF4E2B8FF;
-
 } // namespace
 
 AM_View_FaderBox::AM_View_FaderBox(AM_ViewMan* viewMan, const AM_Rect* bounds, int32_t faderCount)
@@ -265,11 +256,6 @@ void AM_View_FaderBox::draw(AM_Context* context)
     AM_Colour* border = getColour(kBorder);
     AM_Colour* bar = getColour(kValueColour);
     AM_Colour* hilite = getColour(kHilite);
-    if (background == nullptr && valueGraphic == nullptr && handle == nullptr && fill == nullptr &&
-        border == nullptr && bar == nullptr && hilite == nullptr) {
-        drawGenerated(context);
-        return;
-    }
     if (background != nullptr) {
         background->draw(context, &bounds_, 1.0f);
     }
@@ -307,39 +293,6 @@ void AM_View_FaderBox::draw(AM_Context* context)
             const AM_Rect at = AM_View_Slider::handleRect(cell, length, p, vertical);
             handle->draw(context, &at, p);
         }
-    }
-}
-
-void AM_View_FaderBox::drawGenerated(AM_Context* context)
-{
-    const bool vertical = vertical_ != 0;
-    context->setColourPacked(kEdgeColour);
-    context->fillRect(&bounds_);
-    const AM_Rect body{bounds_.x + 1, bounds_.y + 1, std::max(0.0f, bounds_.w - 2),
-                       std::max(0.0f, bounds_.h - 2)};
-    context->setColourPacked(kBodyColour);
-    context->fillRect(&body);
-    for (int32_t k = 0; k < faderCount_; ++k) {
-        const bool lit = k == highlightedStep_;
-        const AM_Rect cell = cellRect(k);
-        context->setColourPacked(lit ? kCellHiliteColour : kCellColour);
-        context->fillRect(&cell);
-        const AM_Rect inner{cell.x + 1, cell.y + 1, std::max(0.0f, cell.w - 2),
-                            std::max(0.0f, cell.h - 2)};
-        const AM_Rect place = AM_View_Slider::valueBar(inner, value_[k], minimum_[k],
-                                                       maximum_[k] - minimum_[k], vertical);
-        context->setColourPacked(lit ? kBarHiliteColour : kBarColour);
-        context->fillRect(&place);
-        // A light edge marks each fader's value, also at zero.
-        const float p = std::clamp(position(k), 0.0f, 1.0f);
-        const AM_Rect top = vertical
-                                ? AM_Rect{inner.x, std::min(inner.y + (1 - p) * inner.h,
-                                                            inner.y + inner.h - 1.5f),
-                                          inner.w, 1.5f}
-                                : AM_Rect{std::min(inner.x + p * inner.w, inner.x + inner.w - 1.5f),
-                                          inner.y, 1.5f, inner.h};
-        context->setColourPacked(kTopColour);
-        context->fillRect(&top);
     }
 }
 

@@ -4,7 +4,7 @@
 // fader under the pointer takes the pointer's height. One step is
 // highlighted from a position parameter of the engine polled on the timer.
 // Drawn from the slider's three graphics and four colours; with none of
-// them set it draws faders of its own.
+// them set it draws nothing.
 //
 // Mouse flags: 1 Shift, 2 right button, 4 Control.
 //
@@ -65,7 +65,6 @@ public:
 private:
     bool portBound(int32_t i) const;
     float position(int32_t k) const;
-    void drawGenerated(AM_Context* context);
 
     int32_t faderCount_ = kMaxFaders;
     float minimum_[kMaxFaders] = {};

@@ -39,11 +39,6 @@ constexpr int32_t kNormalStep = 4;
 
 constexpr uint32_t kEditOwnCommand = 1;
 
-// The drawn switch: a dark face with a light frame and three menu lines.
-constexpr uint32_t kEdgeColour = 0x121418FF;
-constexpr uint32_t kFaceColour = 0x3A3F48FF;
-constexpr uint32_t kLineColour = 0xE6E6E6FF;
-
 } // namespace
 
 AM_View_GSwitch::AM_View_GSwitch(AM_ViewMan* viewMan, const AM_Rect* bounds)
@@ -216,10 +211,6 @@ void AM_View_GSwitch::draw(AM_Context* context)
     AM_Graphic* background = getGraphic(0);
     AM_Colour* fill = getColour(kBackground);
     AM_Colour* border = getColour(kBorder);
-    if (background == nullptr && fill == nullptr && border == nullptr) {
-        drawGenerated(context);
-        return;
-    }
     if (background != nullptr) {
         background->draw(context, &bounds_, 1.0f);
     }
@@ -234,23 +225,3 @@ void AM_View_GSwitch::draw(AM_Context* context)
     }
 }
 
-void AM_View_GSwitch::drawGenerated(AM_Context* context)
-{
-    context->setColourPacked(kEdgeColour);
-    context->fillRect(&bounds_);
-    const AM_Rect face{bounds_.x + 1, bounds_.y + 1, std::max(0.0f, bounds_.w - 2),
-                       std::max(0.0f, bounds_.h - 2)};
-    context->setColourPacked(kFaceColour);
-    context->fillRect(&face);
-    // Three short lines: the sign of a menu.
-    const float inset = std::max(2.0f, std::round(face.w * 0.22f));
-    const float step = std::max(2.0f, std::floor(face.h / 4.0f));
-    const float middle = std::floor(face.y + face.h / 2.0f) + 0.5f;
-    context->setColourPacked(kLineColour);
-    for (int line = -1; line <= 1; ++line) {
-        const float y = middle + static_cast<float>(line) * step;
-        const float from[2] = {face.x + inset, y};
-        const float to[2] = {face.x + face.w - inset, y};
-        context->drawLine(from, to, 1.0f);
-    }
-}

@@ -4,7 +4,8 @@
 // (seven zoom steps, each shown with the window size it gives). Both
 // choices are kept in the engine's core module, "GFile" and "GScale", so
 // they are saved with the plug-in's state; a new size is asked of the host
-// through the view manager's zoom.
+// through the view manager's zoom. Drawn from one graphic and two colours;
+// with none of them set it draws nothing.
 //
 // GUI thread only.
 
@@ -54,7 +55,6 @@ public:
     const char* getSizeText(int32_t i) const;
 
 private:
-    void drawGenerated(AM_Context* context);
     // Sends a script name to the file parameter, copied into a block of the
     // parameter's size.
     void sendScriptName(const char* name);

@@ -61,16 +61,6 @@ constexpr int32_t kBaseOctave = 3;
 
 constexpr uint32_t kEditVertical = 1;
 
-// The drawn keyboard.
-constexpr uint32_t kFrameColour = 0x16181CFF;
-constexpr uint32_t kWhiteColour = 0xF3F0E8FF;
-constexpr uint32_t kWhiteShadeColour = 0xD9D5CBFF;
-constexpr uint32_t kWhiteHeldColour = 0xF2B654FF;
-constexpr uint32_t kBlackColour = 0x1E2024FF;
-constexpr uint32_t kBlackTopColour = 0x3A3D44FF;
-constexpr uint32_t kBlackHeldColour = 0xC98A2EFF;
-constexpr uint32_t kMeterMarkColour = 0x3F8FD0FF;
-
 } // namespace
 
 AM_View_Keyboard::AM_View_Keyboard(AM_ViewMan* viewMan, const AM_Rect* bounds)
@@ -319,16 +309,8 @@ void AM_View_Keyboard::draw(AM_Context* context)
     if (context == nullptr) {
         return;
     }
-    bool anyGraphic = false;
-    for (int32_t g = 0; g < kGraphicCount; ++g) {
-        anyGraphic = anyGraphic || getGraphic(g) != nullptr;
-    }
     AM_Colour* fill = getColour(kBackground);
     AM_Colour* border = getColour(kBorder);
-    if (!anyGraphic && fill == nullptr && border == nullptr && getColour(kValueColour) == nullptr) {
-        drawGenerated(context);
-        return;
-    }
     if (AM_Graphic* background = getGraphic(kKeyboardBackground)) {
         background->draw(context, &bounds_, 1.0f);
     }
@@ -396,50 +378,3 @@ void AM_View_Keyboard::drawOutlines(AM_Context* context)
     }
 }
 
-void AM_View_Keyboard::drawGenerated(AM_Context* context)
-{
-    const float x = bounds_.x;
-    const float y = bounds_.y;
-    const float h = bounds_.h;
-    const float ww = whiteWidth_;
-    const int32_t meter = static_cast<int32_t>(std::trunc(keyMeter_));
-    context->setColourPacked(kFrameColour);
-    context->fillRect(&bounds_);
-    const float shade = std::max(2.0f, std::round(h * 0.06f));
-    const float mark = std::max(2.0f, std::round(h * 0.04f));
-    for (int32_t i = 0; i < whiteCount_; ++i) {
-        const int32_t note = kWhiteSemitones[i % 7] + kFirstNote + 12 * (i / 7);
-        const AM_Rect key{x + static_cast<float>(i) * ww + 1, y + 1, std::max(0.0f, ww - 1),
-                          std::max(0.0f, h - 2)};
-        context->setColourPacked(isHeld(note) ? kWhiteHeldColour : kWhiteColour);
-        context->fillRect(&key);
-        const AM_Rect lip{key.x, key.y + key.h - shade, key.w, shade};
-        context->setColourPacked(kWhiteShadeColour);
-        context->fillRect(&lip);
-        if (note == meter) {
-            const AM_Rect bar{key.x + 1, key.y + key.h - shade - mark - 1, std::max(0.0f, key.w - 2),
-                              mark};
-            context->setColourPacked(kMeterMarkColour);
-            context->fillRect(&bar);
-        }
-    }
-    for (int32_t j = 0; j < blackCount_; ++j) {
-        const int32_t note = kBlackSemitones[j % 5] + kFirstNote + 12 * (j / 5);
-        const float left = (kBlackPercent[j % 5] * 0.01f + static_cast<float>(j / 5)) * octaveWidth_ + x;
-        const AM_Rect key{left, y + 1, blackWidth_, std::max(0.0f, blackLength_ - 1)};
-        context->setColourPacked(kFrameColour);
-        context->fillRect(&key);
-        const AM_Rect face{key.x + 1, key.y, std::max(0.0f, key.w - 2),
-                           std::max(0.0f, key.h - 1)};
-        context->setColourPacked(isHeld(note) ? kBlackHeldColour : kBlackColour);
-        context->fillRect(&face);
-        const AM_Rect top{face.x + 1, face.y + face.h - shade, std::max(0.0f, face.w - 2), shade};
-        context->setColourPacked(kBlackTopColour);
-        context->fillRect(&top);
-        if (note == meter) {
-            const AM_Rect bar{face.x + 1, top.y - mark - 1, std::max(0.0f, face.w - 2), mark};
-            context->setColourPacked(kMeterMarkColour);
-            context->fillRect(&bar);
-        }
-    }
-}

@@ -7,7 +7,7 @@
 // the key played before; a click on a sounding key releases it.
 //
 // Drawn from per-key graphics and three colours; with none of them set it
-// draws keys of its own.
+// draws nothing.
 //
 // GUI thread only.
 
@@ -82,7 +82,6 @@ private:
     float readMeter(int32_t port, float current) const;
     void userSets(int32_t port, float value);
     void drawOutlines(AM_Context* context);
-    void drawGenerated(AM_Context* context);
 
     float keyMeter_ = 60.0f;
     float velocityMeter_ = 64.0f;

@@ -42,16 +42,8 @@ constexpr uint8_t kSnapHoldEvents = 3;
 constexpr float kWheelPixels = 2.0f;
 constexpr float kWheelFinePixels = 0.2f;
 
-// The drawn knob: the sweep of its arc and its colours.
+// The sweep of the knob's angle either side of straight up.
 constexpr float kSweepDegrees = 135.0f;
-constexpr uint32_t kTrackColour = 0x3B4048FF;
-constexpr uint32_t kArcColour = 0xE9A23BFF;
-constexpr uint32_t kArcInactiveColour = 0x80848CFF;
-constexpr uint32_t kRimColour = 0x16181CFF;
-constexpr uint32_t kBodyColour = 0x4A505AFF;
-constexpr uint32_t kBodyTopColour = 0x5C636EFF;
-constexpr uint32_t kPointerColour = 0xF4F4F4FF;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 bool isWhole(float x)
 {
@@ -438,54 +430,12 @@ void AM_View_Knob::draw(AM_Context* context)
     const float p = position();
     AM_Graphic* background = getGraphic(0);
     AM_Graphic* foreground = getGraphic(1);
-    if (background == nullptr && foreground == nullptr) {
-        drawGenerated(context, p);
-        return;
-    }
     if (background != nullptr) {
         background->draw(context, &bounds_, 1.0f);
     }
     if (foreground != nullptr) {
         foreground->draw(context, &bounds_, p);
     }
-}
-
-void AM_View_Knob::drawGenerated(AM_Context* context, float p)
-{
-    const float side = std::min(bounds_.w, bounds_.h);
-    if (side < 4.0f) {
-        return;
-    }
-    const float centre[2] = {bounds_.x + bounds_.w / 2, bounds_.y + bounds_.h / 2};
-    const float outer = side / 2 - 0.5f;
-    const float ringWidth = std::max(2.0f, side * 0.1f);
-    const float inner = outer - ringWidth;
-    const float angle = angleOfPosition(p);
-
-    context->setColourPacked(kTrackColour);
-    context->fillRingSegment(centre, inner, outer, -kSweepDegrees, kSweepDegrees);
-    // The arc grows from the bottom of the sweep, or from the middle for a
-    // range around zero.
-    const float zero = minimum_ < 0 && maximum_ > 0 ? angleOfPosition(-minimum_ / (maximum_ - minimum_))
-                                                     : -kSweepDegrees;
-    if (angle != zero) {
-        context->setColourPacked(active_ != 0 ? kArcColour : kArcInactiveColour);
-        context->fillRingSegment(centre, inner, outer, std::min(zero, angle),
-                                 std::max(zero, angle));
-    }
-    const float body = inner - std::max(1.0f, side * 0.05f);
-    context->setColourPacked(kRimColour);
-    context->fillRingSegment(centre, 0, body, 0, 360);
-    context->setColourPacked(kBodyColour);
-    context->fillRingSegment(centre, 0, body - 1.0f, 0, 360);
-    context->setColourPacked(kBodyTopColour);
-    context->fillRingSegment(centre, 0, (body - 1.0f) * 0.7f, 0, 360);
-    const float s = std::sin(angle * kDegreesToRadians);
-    const float c = std::cos(angle * kDegreesToRadians);
-    const float from[2] = {centre[0] + s * body * 0.3f, centre[1] - c * body * 0.3f};
-    const float to[2] = {centre[0] + s * (body - 1.5f), centre[1] - c * (body - 1.5f)};
-    context->setColourPacked(active_ != 0 ? kPointerColour : kArcInactiveColour);
-    context->drawLine(from, to, std::max(1.5f, side * 0.07f));
 }
 
 void AM_View_Knob::addControl(AM_ViewControl* child, uint32_t layerMask, bool offset)

@@ -1,7 +1,7 @@
 #pragma once
 // The rotary knob: shows one continuous parameter as a two-layer graphic
-// turned by the normalised value (or, without graphics, a drawn knob with a
-// value arc), changed by vertical drags, the wheel, a double click or a
+// turned by the normalised value (without graphics it draws nothing: a hot
+// spot over a painted background), changed by vertical drags, the wheel, a double click or a
 // Control-click (both reset to the default). A second port may bind a list
 // parameter: its value names form the right-click menu, the current one is
 // shown on the knob's name label, and a knob whose current name is "none"
@@ -92,7 +92,6 @@ private:
     // Opens the run-mode menu at the point (the chosen item comes to
     // handleMenuCommand); what showing it answers.
     bool openRunMenu(const float* point, bool withValueNames);
-    void drawGenerated(AM_Context* context, float position);
     // setValueFromUser with a float.
     void userSets(int32_t i, float value);
 

@@ -453,10 +453,10 @@ void AM_View_PresetManager::onTimer()
 {
     AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
     int32_t imported = 0;
+    PresetImportReport report;
     if (dropTarget_ != nullptr && host != nullptr) {
         // The folders may have been rescanned since the drop.
         if (inChain(folders(), dropTarget_)) {
-            PresetImportReport report;
             if (ModulePresetList* list = host->getModulePresetList(listName())) {
                 imported =
                     list->importFiles(dropData_.c_str(), dropTarget_, dropCopies_, &report);
@@ -476,11 +476,14 @@ void AM_View_PresetManager::onTimer()
             AM_STD::printv("%s: the drop's folder is gone, nothing imported\n", getName());
         }
     }
-    // The drop's source hears whether anything came in, and how.
+    // The drop's source hears whether anything came in, and how: moved only
+    // when every file taken was moved between the library's folders (a
+    // source told "moved" may delete its originals), copied when any was
+    // copied, as files from outside the library always are.
     if (dropTarget_ != nullptr && viewMan_ != nullptr)
-        viewMan_->setDropOutcome(imported <= 0 ? kDropRefused
-                                 : dropCopies_ ? kDropCopied
-                                               : kDropMoved);
+        viewMan_->setDropOutcome(imported <= 0                ? kDropRefused
+                                 : report.moved == imported ? kDropMoved
+                                                            : kDropCopied);
     dropTarget_ = nullptr;
     dropData_.clear();
     setTimer(false);

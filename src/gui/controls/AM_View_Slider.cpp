@@ -35,17 +35,6 @@ constexpr const char* kDirectionKey = "direction";
 constexpr const char* kVertical = "vertical";
 constexpr const char* kHorizontal = "horizontal";
 
-// The drawn slider: a dark body with a groove, an amber value bar and a
-// light handle cap.
-constexpr uint32_t kBodyColour = 0x22252BFF;
-constexpr uint32_t kEdgeColour = 0x121418FF;
-constexpr uint32_t kGrooveColour = 0x0B0C0EFF;
-constexpr uint32_t kBarColour = 0xE9A23BFF;
-constexpr uint32_t kFeedbackColour = 0x6FB7D9FF;
-constexpr uint32_t kCapColour = 0x5C636EFF;
-constexpr uint32_t kCapEdgeColour = 0x16181CFF;
-constexpr uint32_t kCapLineColour = 0xF4F4F4FF;
-
 AM_Rect intersect(const AM_Rect& a, const AM_Rect& b)
 {
     const float x0 = std::max(a.x, b.x);
@@ -337,11 +326,8 @@ void AM_View_Slider::draw(AM_Context* context)
     AM_Colour* fill = getColour(kBackground);
     AM_Colour* border = getColour(kBorder);
     AM_Colour* bar = getColour(kValueColour);
-    if (background == nullptr && valueGraphic == nullptr && handle == nullptr && fill == nullptr &&
-        border == nullptr && bar == nullptr) {
+    if (handle == nullptr) {
         handleLength_ = 0.0f;
-        drawGenerated(context, p);
-        return;
     }
     if (background != nullptr) {
         background->draw(context, &bounds_, 1.0f);
@@ -374,54 +360,6 @@ void AM_View_Slider::draw(AM_Context* context)
         context->setColourFromObject(bar);
         context->fillRect(&place);
     }
-}
-
-void AM_View_Slider::drawGenerated(AM_Context* context, float p)
-{
-    const bool vertical = vertical_ != 0;
-    const AM_Rect& b = bounds_;
-    context->setColourPacked(kEdgeColour);
-    context->fillRect(&b);
-    const AM_Rect body{b.x + 1, b.y + 1, std::max(0.0f, b.w - 2), std::max(0.0f, b.h - 2)};
-    context->setColourPacked(kBodyColour);
-    context->fillRect(&body);
-    // The groove runs along the middle of the body, a third of its width.
-    const float across = vertical ? body.w : body.h;
-    const float groove = std::max(2.0f, std::round(across / 3.0f));
-    const AM_Rect track = vertical ? AM_Rect{body.x + std::round((body.w - groove) / 2), body.y + 2,
-                                             groove, std::max(0.0f, body.h - 4)}
-                                   : AM_Rect{body.x + 2, body.y + std::round((body.h - groove) / 2),
-                                             std::max(0.0f, body.w - 4), groove};
-    context->setColourPacked(kGrooveColour);
-    context->fillRect(&track);
-    const AM_PortRecord* feedback = getPort(kFeedbackPort);
-    const bool showsFeedback = feedback != nullptr && feedback->parameter != nullptr;
-    const AM_Rect level =
-        showsFeedback ? valueBar(track, feedback_, feedback->parameter->min,
-                                 feedback->parameter->max - feedback->parameter->min, vertical)
-                      : valueBar(track, value_, minimum_, maximum_ - minimum_, vertical);
-    context->setColourPacked(showsFeedback ? kFeedbackColour : kBarColour);
-    context->fillRect(&level);
-    // The cap sits where a click would put the value: on the body's track.
-    const float q = std::clamp(p, 0.0f, 1.0f);
-    const float capLength = std::max(6.0f, std::round(across * 0.45f));
-    const float centre = vertical ? body.y + (1.0f - q) * body.h : body.x + q * body.w;
-    const float start = std::clamp(centre - capLength / 2, vertical ? b.y : b.x,
-                                   (vertical ? b.y + b.h : b.x + b.w) - capLength);
-    const AM_Rect cap = vertical ? AM_Rect{b.x, start, b.w, capLength}
-                                 : AM_Rect{start, b.y, capLength, b.h};
-    context->setColourPacked(kCapEdgeColour);
-    context->fillRect(&cap);
-    const AM_Rect capFace{cap.x + 1, cap.y + 1, std::max(0.0f, cap.w - 2),
-                          std::max(0.0f, cap.h - 2)};
-    context->setColourPacked(kCapColour);
-    context->fillRect(&capFace);
-    const float line = std::floor(std::clamp(centre, start + 1.0f, start + capLength - 2.0f)) + 0.5f;
-    const float from[2] = {vertical ? capFace.x + 1 : line, vertical ? line : capFace.y + 1};
-    const float to[2] = {vertical ? capFace.x + capFace.w - 1 : line,
-                         vertical ? line : capFace.y + capFace.h - 1};
-    context->setColourPacked(kCapLineColour);
-    context->drawLine(from, to, 1.0f);
 }
 
 void AM_View_Slider::copyProperties(AM_ViewControl* clone)

@@ -2,7 +2,7 @@
 // The linear slider: one continuous parameter shown and set along a
 // horizontal or vertical track, from three graphics (background, value,
 // handle) and three colours (background, border, value bar); with none of
-// them set it draws a slider of its own. A second port may bind an engine
+// them set it draws nothing. A second port may bind an engine
 // output: its value is polled on the timer and the value bar shows it.
 //
 // A click on a horizontal slider jumps to the click; a vertical slider (and
@@ -85,7 +85,6 @@ private:
     bool portBound(int32_t i) const;
     // The position (0..1) of the value along the track.
     float position() const;
-    void drawGenerated(AM_Context* context, float p);
     void userSets(float value);
 
     float minimum_ = 0.0f;

@@ -2,7 +2,9 @@
 
 #include "foundation/AM_STD.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 bool AM_ScriptIncludeGuard::enter(const char* path)
 {
@@ -19,14 +21,32 @@ bool AM_ScriptIncludeGuard::enter(const char* path)
                        int(kMaxDepth));
         return false;
     }
-    if (open_.empty())
-        read_.clear();
-    if (!read_.insert(name).second) {
-        AM_STD::printv("Script %s was read already by this load: not read again",
-                       path != nullptr ? path : "");
+    if (open_.empty()) {
+        charged_ = 0;
+        filesRead_ = 0;
+        overBudget_ = false;
+    } else if (overBudget_) {
+        // Traced where the load stopped.
         return false;
     }
     open_.push_back(name);
+    return true;
+}
+
+bool AM_ScriptIncludeGuard::charge(uint64_t bytes)
+{
+    const uint64_t cost = std::max(bytes, kMinFileCost);
+    if (overBudget_ || cost > budget_ - std::min(charged_, budget_)) {
+        if (!overBudget_)
+            AM_STD::printv("Script %s not read: this load has read %s bytes of scripts, and "
+                           "one load reads at most %s; no more files are read",
+                           innermost().c_str(), std::to_string(charged_).c_str(),
+                           std::to_string(budget_).c_str());
+        overBudget_ = true;
+        return false;
+    }
+    charged_ += cost;
+    ++filesRead_;
     return true;
 }
 

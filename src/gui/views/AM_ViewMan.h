@@ -333,6 +333,9 @@ public:
     virtual AM_ViewControl* getRootView();
     virtual bool loadScriptFile(const char* path, int32_t editable);
     virtual bool loadScriptByName(const char* name);
+    // The bytes one load of a script may read, every INCLUDE counted each
+    // time it is read (AM_ScriptIncludeGuard::kLoadBudgetBytes unless set).
+    void setScriptLoadBudget(uint64_t bytes);
     virtual void addScript(const char* path, const char* name, uint32_t alternative,
                            uint32_t flags);
     virtual const AM_ScriptRecord* getScript(int32_t index);

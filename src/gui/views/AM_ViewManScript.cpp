@@ -90,10 +90,12 @@ bool AM_ViewMan::loadScriptFile(const char* path, int32_t editable)
     loadedScriptPath_ = file;
 
     const std::vector<char> text = readScriptText(file.c_str());
-    const bool read = text.size() > 1;
+    const uint64_t length = text.empty() ? 0 : text.size() - 1;
+    const bool charged = state.files.charge(length);
+    const bool read = charged && length > 0;
     if (read)
-        parseScript(text.data(), int32_t(text.size() - 1), editable != 0);
-    else
+        parseScript(text.data(), int32_t(length), editable != 0);
+    else if (charged)
         AM_STD::printv("Empty File...");
     state.files.leave();
     if (state.files.depth() == 0) {
@@ -107,6 +109,11 @@ bool AM_ViewMan::loadScriptFile(const char* path, int32_t editable)
     if (rootView_ != nullptr)
         rootView_->setVisible(true, kAllLayers, false);
     return read;
+}
+
+void AM_ViewMan::setScriptLoadBudget(uint64_t bytes)
+{
+    scriptState->files.setLoadBudget(bytes);
 }
 
 bool AM_ViewMan::loadScriptByName(const char* name)

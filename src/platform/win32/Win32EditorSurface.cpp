@@ -83,12 +83,4 @@ void Win32EditorSurface::draw(HDC dc, int x, int y, int w, int h) const
                         static_cast<UINT>(h), rows, &info, DIB_RGB_COLORS);
 }
 
-uint32_t Win32EditorSurface::keptPixel(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return 0;
-    const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * kBytesPerPixel;
-    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
-
 } // namespace platform::win32

@@ -31,8 +31,6 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Pixel (x, y) of the kept image as 0x00RRGGBB (0 outside), for tests.
-    uint32_t keptPixel(int x, int y) const;
 
 private:
     void draw(HDC dc, int x, int y, int w, int h) const;

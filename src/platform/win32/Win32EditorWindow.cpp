@@ -145,7 +145,7 @@ public:
     bool alive() const override { return alive_; }
     MenuPresenter* nativeMenus() override { return menus_.get(); }
     void setIdleClient(IdleClient* client) override;
-    void growParentWindows(int width, int height) override;
+    bool growHostWindow(int width, int height) override;
 
     // The window class's procedure (windowProcedure).
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -819,11 +819,11 @@ void sizeTo(HWND window, int width, int height)
 // kMostGrowth around its child holds more than the editor (a panel of the
 // host's), and nothing beyond it is sized. What a parent adds is measured
 // before its child grows, while the child still fills it.
-void Win32Window::growParentWindows(int width, int height)
+bool Win32Window::growHostWindow(int width, int height)
 {
-    constexpr int kMostGrowth = 80;
+    constexpr int kMostGrowth = kMaxHostMargin;
     if (!alive_ || hwnd_ == nullptr)
-        return;
+        return false;
     const int frame = 2 * ::GetSystemMetrics(SM_CYFRAME);
     int dw = 0;
     int dh = 0;
@@ -838,7 +838,7 @@ void Win32Window::growParentWindows(int width, int height)
         dw += around.cx - outer.cx;
         dh += around.cy - outer.cy;
         if (dw > kMostGrowth || dh > kMostGrowth)
-            return;
+            return true;
         dw = std::max(dw, 0);
         dh = std::max(dh, 0);
         window = parent;
@@ -849,6 +849,7 @@ void Win32Window::growParentWindows(int width, int height)
     char line[64];
     std::snprintf(line, sizeof line, "WINDOW SET TO %d %d\n", width + dw, height + dh);
     debugOutput(line);
+    return true;
 }
 
 } // namespace

@@ -245,11 +245,6 @@ void X11ConnectionWatch::close(Display* display)
     uninstallHandler(s);
 }
 
-bool X11ConnectionWatch::haveExitHandler()
-{
-    return exitHandlerSetter() != nullptr;
-}
-
 void X11ConnectionWatch::setTestOptions(const TestOptions& options)
 {
     State& s = state();

@@ -41,8 +41,6 @@ public:
     // the memory where Xlib can still free it).
     static void close(Display* display);
 
-    // Whether this libX11 offers the per-display exit handler.
-    static bool haveExitHandler();
     // Connections watched now.
     static int watchedCount();
 

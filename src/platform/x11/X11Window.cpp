@@ -220,6 +220,46 @@ bool X11Window::resize(int width, int height)
     return true;
 }
 
+bool X11Window::growHostWindow(int width, int height)
+{
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    if (!alive_ || parent_ == 0)
+        return false;
+    X11ErrorTrap trap(display_);
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned parentWidth = 0;
+    unsigned parentHeight = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(display_, parent_, &root, &x, &y, &parentWidth, &parentHeight, &border,
+                      &depth) ||
+        trap.failed()) {
+        debugOutput("editor window: can't read the host's window size\n");
+        return false;
+    }
+    const int marginX = std::max(0, int(parentWidth) - width_);
+    const int marginY = std::max(0, int(parentHeight) - height_);
+    if (marginX > kMaxHostMargin || marginY > kMaxHostMargin)
+        return false;
+    const int newWidth = std::min(width + marginX, kMaxSide);
+    const int newHeight = std::min(height + marginY, kMaxSide);
+    if (newWidth == int(parentWidth) && newHeight == int(parentHeight))
+        return false;
+    XResizeWindow(display_, parent_, unsigned(newWidth), unsigned(newHeight));
+    if (trap.failed()) {
+        debugOutput("editor window: can't resize the host's window\n");
+        return false;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "editor window: the host's window set to %d %d\n", newWidth,
+                  newHeight);
+    debugOutput(text);
+    return true;
+}
+
 Surface& X11Window::surface()
 {
     return *surface_;

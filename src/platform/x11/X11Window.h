@@ -41,6 +41,8 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     bool resize(int width, int height) override;
+    // The parent the host handed over is the host's window that holds ours.
+    bool growHostWindow(int width, int height) override;
     void pumpEvents(WindowEventSink& sink) override;
     Surface& surface() override;
     DragSource& dragSource() override;

@@ -571,4 +571,6 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         tagger->addTag(target.relativePath(), targetEntry.c_str());
     }
     ++run.report.imported;
+    if (!copy)
+        ++run.report.moved;
 }

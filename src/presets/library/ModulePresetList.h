@@ -44,6 +44,9 @@ std::string presetEntryOfItem(const PresetListItem& item);
 // What an import of dropped files brought in and what it refused.
 struct PresetImportReport {
     int32_t imported = 0;
+    // Of those, the files moved from another folder of the list; the rest
+    // were copied.
+    int32_t moved = 0;
     // Lines naming files that were not taken (a file named twice counts
     // once, and is taken once).
     int32_t refused = 0;

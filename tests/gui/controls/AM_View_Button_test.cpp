@@ -1,4 +1,4 @@
-#include "ControlFixture.h"
+#include "DisplayFixture.h"
 
 #include "TraceCapture.h"
 #include "gui/controls/AM_View_Button.h"
@@ -197,10 +197,14 @@ TEST_F(ButtonTest, EditCommandsSetTheActionPushOnlyAndPane)
 
 TEST_F(ButtonTest, ButtonsMatchTheirReferencePictures)
 {
-    // Drawn look off and on, then coloured buttons off and on with their
-    // highlight colours and a border.
+    // A lamp graphic off and on, then coloured buttons off and on with
+    // their highlight colours and a border.
+    auto* lamp = new BadgeGraphic(vm.get(), "Lamp");
+    vm->addGraphic(lamp);
     AM_View_Button* off = make<AM_View_Button>("Button On-Off", {6, 6, 40, 16});
     AM_View_Button* on = make<AM_View_Button>("Button On-Off", {52, 6, 40, 16});
+    off->setGraphic(lamp, 1);
+    on->setGraphic(lamp, 1);
     const float one = 1;
     on->setParameterValue(0, &one);
     auto* panel = new AM_Colour(vm.get(), "Panel", 0x2B2F36FF);

@@ -180,8 +180,13 @@ TEST_F(FaderBoxTest, EditMenuAndDirectionLine)
 TEST_F(FaderBoxTest, FaderBoxesMatchTheirReferencePictures)
 {
     AM_ViewControl* root = make<AM_ViewControl>("FaderBox16", {0, 0, 1, 1});
-    // A drawn box: a ramp over minimum, middle and maximum, step 5 lit.
+    AM_Colour panel(vm.get(), "pb", 0x22252BFF), edge(vm.get(), "pf", 0x5C636EFF),
+        level(vm.get(), "pv", 0xC98A2EFF), lit(vm.get(), "ph", 0xFFC861FF);
+    AM_Colour* panelColours[] = {&panel, &edge, &level, &lit};
+    // A ramp over minimum, middle and maximum, step 5 lit.
     AM_View_FaderBox* ramp = make<AM_View_FaderBox>("FaderBox16", {8, 8, 161, 103});
+    for (int i = 0; i < 4; ++i)
+        ramp->setColour(panelColours[i], i);
     for (int32_t k = 0; k < 16; ++k) {
         const float v = k < 3 ? 0.5f * static_cast<float>(k) : static_cast<float>(k % 8) / 7.0f;
         ramp->setParameterValue(k + 1, &v);
@@ -204,8 +209,10 @@ TEST_F(FaderBoxTest, FaderBoxesMatchTheirReferencePictures)
     coloured->setPortParameter(0, interface.param(kLevel));
     interface.engineSets(kLevel, 9.0f);
     coloured->onTimer();
-    // A horizontal drawn box.
+    // A horizontal box.
     AM_View_FaderBox* rows = make<AM_View_FaderBox>("FaderBox16", {344, 8, 120, 103});
+    for (int i = 0; i < 4; ++i)
+        rows->setColour(panelColours[i], i);
     rows->setVertical(false);
     for (int32_t k = 0; k < 16; ++k) {
         const float v = static_cast<float>(k) / 15.0f;
@@ -213,8 +220,10 @@ TEST_F(FaderBoxTest, FaderBoxesMatchTheirReferencePictures)
     }
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(root, 472, 120, "faderboxes", zoom), "") << zoom;
-    for (int i = 0; i < 4; ++i)
-        coloured->setColour(nullptr, i);
+    for (AM_View_FaderBox* box : {ramp, coloured, rows}) {
+        for (int i = 0; i < 4; ++i)
+            box->setColour(nullptr, i);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ControlFixture.h"
+#include "DisplayFixture.h"
 
 #include "gui/controls/AM_View_GSwitch.h"
 #include "gui/graphics/AM_Colour.h"
@@ -203,17 +203,22 @@ TEST_F(GSwitchTest, ScriptLinesRoundTrip)
 
 TEST_F(GSwitchTest, SwitchesMatchTheirReferencePictures)
 {
+    // A face graphic, the two colours, and a border alone.
     AM_ViewControl* top = make<AM_ViewControl>("Knob", {0, 0, 1, 1});
-    make<AM_View_GSwitch>("GSwitch", {4, 4, 16, 16});
-    make<AM_View_GSwitch>("GSwitch", {28, 2, 20, 20});
-    AM_View_GSwitch* coloured = make<AM_View_GSwitch>("GSwitch", {56, 4, 16, 16});
+    auto* face = new BadgeGraphic(vm.get(), "Face");
+    vm->addGraphic(face);
+    make<AM_View_GSwitch>("GSwitch", {4, 4, 16, 16})->setGraphic(face, 0);
+    AM_View_GSwitch* coloured = make<AM_View_GSwitch>("GSwitch", {28, 2, 20, 20});
+    AM_View_GSwitch* framed = make<AM_View_GSwitch>("GSwitch", {56, 4, 16, 16});
     AM_Colour background(vm.get(), "gb", 0x6FB7D9FF), border(vm.get(), "gf", 0x202226FF);
     coloured->setColour(&background, 0);
     coloured->setColour(&border, 1);
+    framed->setColour(&border, 1);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(top, 80, 24, "gswitches", zoom), "") << zoom;
     coloured->setColour(nullptr, 0);
     coloured->setColour(nullptr, 1);
+    framed->setColour(nullptr, 1);
 }
 
 } // namespace

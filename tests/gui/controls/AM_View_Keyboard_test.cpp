@@ -2,6 +2,8 @@
 
 #include "gui/controls/AM_View_Keyboard.h"
 #include "gui/graphics/AM_Colour.h"
+#include "gui/graphics/AM_Context.h"
+#include "gui/graphics/AM_Graphic.h"
 
 #include <cstring>
 #include <utility>
@@ -28,6 +30,27 @@ public:
 };
 
 using Sent = std::vector<std::pair<int32_t, float>>;
+
+// A held key's picture: a block of one colour at the graphic's own size.
+class KeyGraphic : public AM_Graphic {
+public:
+    KeyGraphic(AM_GuiServices* services, const char* name, float w, float h, uint32_t rgba)
+        : AM_Graphic(services, 0), rgba_(rgba)
+    {
+        setName(name);
+        setWidth(w);
+        setHeight(h);
+    }
+    void draw(AM_Context* context, const AM_Rect* rect, float) override
+    {
+        context->setColourPacked(rgba_);
+        const AM_Rect inside{rect->x + 1, rect->y + 1, rect->w - 1, rect->h - 2};
+        context->fillRect(&inside);
+    }
+
+private:
+    uint32_t rgba_;
+};
 
 class KeyboardTest : public ControlTest {
 protected:
@@ -213,20 +236,35 @@ TEST_F(KeyboardTest, EditMenuItemAndScriptLines)
 
 TEST_F(KeyboardTest, KeyboardsMatchTheirReferencePictures)
 {
-    // A drawn keyboard holding a chord and a black key, middle C marked by
-    // the key meter; below it one drawn by its colours only (the outlines).
+    // A keyboard holding a chord and a black key, shown by the held keys'
+    // graphics over its colours, middle C marked by the key meter; below it
+    // one drawn by its colours only (the outlines).
+    AM_Colour background(vm.get(), "kb", 0xE8E4DAFF), border(vm.get(), "kf", 0x202226FF);
     RecordingKeyboard* drawn = keyboard({4, 4, 720, 108});
+    drawn->setColour(&background, 0);
+    drawn->setColour(&border, 1);
+    auto* white = new KeyGraphic(vm.get(), "WhiteHeld", 19, 108, 0xF2B654FF);
+    auto* black = new KeyGraphic(vm.get(), "BlackHeld", 12, 70, 0xC98A2EFF);
+    for (AM_Graphic* g : {static_cast<AM_Graphic*>(white), static_cast<AM_Graphic*>(black)})
+        vm->addGraphic(g);
+    // Graphic slots 4 to 15: "key_cp" to "key_hp".
+    constexpr int32_t kFirstHeldKeySlot = 4;
+    constexpr bool kBlackSemitone[12] = {false, true,  false, true, false, false,
+                                         true,  false, true,  false, true, false};
+    for (int k = 0; k < 12; ++k)
+        drawn->setGraphic(kBlackSemitone[k] ? black : white, kFirstHeldKeySlot + k);
     drawn->setPortParameter(AM_View_Keyboard::kKeyPressedPort, interface.param(kCurve));
     hold({36, 48, 52, 55, 61});
     drawn->onTimer();
     RecordingKeyboard* lined = keyboard({4, 120, 360, 60});
-    AM_Colour background(vm.get(), "kb", 0xE8E4DAFF), border(vm.get(), "kf", 0x202226FF);
     lined->setColour(&background, 0);
     lined->setColour(&border, 1);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(drawn, 728, 184, "keyboards", zoom), "") << zoom;
-    lined->setColour(nullptr, 0);
-    lined->setColour(nullptr, 1);
+    for (RecordingKeyboard* k : {drawn, lined}) {
+        k->setColour(nullptr, 0);
+        k->setColour(nullptr, 1);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ControlFixture.h"
+#include "DisplayFixture.h"
 
 #include "gui/controls/AM_View_Knob.h"
 #include "gui/controls/AM_View_Label.h"
@@ -342,29 +342,40 @@ TEST_F(KnobTest, EditMenuItemsAndAnglesOfTheDrawnKnob)
     EXPECT_FLOAT_EQ(knob->valueFromAngle(400.0f), 100.0f);
 }
 
-TEST_F(KnobTest, DrawnKnobsMatchTheirReferencePictures)
+TEST_F(KnobTest, KnobsMatchTheirReferencePictures)
 {
     AM_ViewControl* root = make<AM_ViewControl>("Knob", {0, 0, 1, 1});
     ASSERT_NE(root, nullptr);
-    // Knobs at 0, 50 and 100 % and a bipolar knob below zero; the last is
-    // inactive (menu value "none") and shows its default.
+    // The value graphic turned by the position: knobs at 0, 50 and 100 %
+    // and a bipolar knob below zero; one is inactive (menu value "none") and
+    // shows its default; the large one has a background graphic too.
+    auto* face = new BadgeGraphic(vm.get(), "Face");
+    vm->addGraphic(face);
+    auto* back = new BadgeGraphic(vm.get(), "Back");
+    vm->addGraphic(back);
+    auto withFace = [&](AM_Rect bounds) {
+        AM_View_Knob* knob = make<AM_View_Knob>("Knob", bounds);
+        knob->setGraphic(face, 1);
+        return knob;
+    };
     const float values[] = {0, 50, 100};
     for (int i = 0; i < 3; ++i) {
-        AM_View_Knob* knob = make<AM_View_Knob>("Knob", {8.0f + 40 * i, 8, 28, 28});
+        AM_View_Knob* knob = withFace({8.0f + 40 * i, 8, 28, 28});
         knob->setPortParameter(0, &wide);
         knob->setParameterValue(0, &values[i]);
     }
-    AM_View_Knob* bipolar = make<AM_View_Knob>("Knob", {128, 8, 28, 28});
+    AM_View_Knob* bipolar = withFace({128, 8, 28, 28});
     bipolar->setPortParameter(0, interface.param(kTune));
     const float minus = -0.6f;
     bipolar->setParameterValue(0, &minus);
-    AM_View_Knob* inactive = make<AM_View_Knob>("Knob", {168, 8, 28, 28});
+    AM_View_Knob* inactive = withFace({168, 8, 28, 28});
     inactive->setPortParameter(0, &wide);
     inactive->setPortParameter(1, interface.param(kWave));
     const float none = 2, ninety = 90;
     inactive->setParameterValue(0, &ninety);
     inactive->setParameterValue(1, &none);
-    AM_View_Knob* large = make<AM_View_Knob>("Knob", {208, 4, 48, 48});
+    AM_View_Knob* large = withFace({208, 4, 48, 48});
+    large->setGraphic(back, 0);
     large->setPortParameter(0, &wide);
     const float seventy = 70;
     large->setParameterValue(0, &seventy);
@@ -376,12 +387,16 @@ TEST_F(KnobTest, KnobsWithNameAndValueLabelsMatchTheirReferencePictures)
 {
     // A knob named by its parameter and one whose label shows the menu
     // parameter's current value name.
+    auto* face = new BadgeGraphic(vm.get(), "Face");
+    vm->addGraphic(face);
     AM_View_Knob* named = make<AM_View_Knob>("Knob", {26, 6, 28, 28});
+    named->setGraphic(face, 1);
     named->addNameLabel(0x1700);
     named->setPortParameter(0, &wide);
     const float sixty = 60;
     named->setParameterValue(0, &sixty);
     AM_View_Knob* menu = make<AM_View_Knob>("Knob", {106, 6, 28, 28});
+    menu->setGraphic(face, 1);
     menu->addNameLabel(0x1700);
     menu->setPortParameter(0, &wide);
     menu->setPortParameter(1, interface.param(kWave));

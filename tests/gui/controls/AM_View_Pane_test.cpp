@@ -1,4 +1,4 @@
-#include "ControlFixture.h"
+#include "DisplayFixture.h"
 #include "TraceCapture.h"
 
 #include "gui/controls/AM_View_Knob.h"
@@ -471,9 +471,11 @@ TEST_F(PaneTest, PanesDrawTheirLayersAndHighlight)
     right->setColour(colour("PaneGlow", 0xE9A23BFF), 2);
     right->setLayerName(1, "Osc");
     right->receiveMessage(nullptr, kPaneMsgModuleSelected, 1, const_cast<char*>("Osc"));
-    child(left, 0x1, {20, 20, 28, 28});
-    child(left, 0x2, {60, 60, 28, 28});
-    child(right, 0x2, {150, 40, 28, 28});
+    auto* face = new BadgeGraphic(vm.get(), "Face");
+    vm->addGraphic(face);
+    for (AM_ViewControl* c : {child(left, 0x1, {20, 20, 28, 28}), child(left, 0x2, {60, 60, 28, 28}),
+                              child(right, 0x2, {150, 40, 28, 28})})
+        c->setGraphic(face, 1);
     for (float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(root, 240, 120, "panes", zoom), "") << zoom;
 }

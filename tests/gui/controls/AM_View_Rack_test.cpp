@@ -1,4 +1,4 @@
-#include "ControlFixture.h"
+#include "DisplayFixture.h"
 #include "TraceCapture.h"
 
 #include "gui/controls/AM_View_Pane.h"
@@ -295,12 +295,15 @@ TEST_F(RackTest, RacksDrawTheirColumnAndScrollBar)
     r->setColour(colour("RackTrack", 0x3A3F47FF), 2);
     r->setColour(colour("RackThumb", 0xE9A23BFF), 3);
     const uint32_t fills[] = {0x343A44FF, 0x2D4050FF, 0x3F3550FF};
+    auto* face = new BadgeGraphic(vm.get(), "Face");
+    vm->addGraphic(face);
     int k = 0;
     for (uint32_t fill : fills) {
         // As wide as the rack leaves beside its scroll bar.
         AM_View_Pane* p = unit(r, 1u << k, 56, 0, 147);
         AM_Rect knob{p->getBounds().x + 10, p->getBounds().y + 14, 28, 28};
         AM_ViewControl* dial = vm->createControl("Knob", &knob);
+        dial->setGraphic(face, 1);
         p->addControl(dial, kAllLayers, false);
         dial->setState(dial->getState() & ~kStateEditMode);
         p->setColour(colour(("UnitFill" + std::to_string(k)).c_str(), fill), 0);

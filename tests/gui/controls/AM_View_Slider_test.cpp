@@ -4,6 +4,7 @@
 #include "gui/graphics/AM_Colour.h"
 
 #include <cmath>
+#include <vector>
 
 namespace AM_View_Slider_test {
 
@@ -276,13 +277,20 @@ TEST_F(SliderTest, AScriptOfSlidersWritesBackIdentically)
 
 TEST_F(SliderTest, SlidersMatchTheirReferencePictures)
 {
-    // Drawn sliders at minimum, middle and maximum, vertical and
-    // horizontal, a bipolar one below zero, one showing its feedback and
-    // one of plain colours. The values are shown directly: the interface
-    // binds at most four ports to one parameter.
+    // Value bars at minimum, middle and maximum, vertical and horizontal, a
+    // bipolar one below zero, one showing its feedback, and one of other
+    // colours. The values are shown directly: the interface binds at most
+    // four ports to one parameter.
     AM_ViewControl* root = make<AM_ViewControl>("Slider", {0, 0, 1, 1});
+    AM_Colour panel(vm.get(), "pb", 0x22252BFF), edge(vm.get(), "pf", 0x5C636EFF),
+        level(vm.get(), "pv", 0xE9A23BFF);
+    std::vector<AM_View_Slider*> placed;
     auto place = [&](AM_Rect bounds, bool vertical, AM_ParamInfo* parameter, float value) {
         AM_View_Slider* s = make<AM_View_Slider>("Slider", bounds);
+        s->setColour(&panel, 0);
+        s->setColour(&edge, 1);
+        s->setColour(&level, 2);
+        placed.push_back(s);
         s->setVertical(vertical);
         s->setPortParameter(AM_View_Slider::kValuePort, parameter);
         s->setParameterValue(AM_View_Slider::kValuePort, &value);
@@ -306,8 +314,9 @@ TEST_F(SliderTest, SlidersMatchTheirReferencePictures)
     coloured->setColour(&bar, 2);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(root, 304, 120, "sliders", zoom), "") << zoom;
-    for (int i = 0; i < 3; ++i) {
-        coloured->setColour(nullptr, i);
+    for (AM_View_Slider* s : placed) {
+        for (int i = 0; i < 3; ++i)
+            s->setColour(nullptr, i);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "TraceCapture.h"
 #include "gui/views/AM_PreferenceText.h"
 #include "gui/views/AM_ScriptIncludeGuard.h"
 #include "gui/views/AM_ScriptLine.h"
@@ -104,8 +105,8 @@ TEST(ScriptIncludeGuardTest, RefusesAFileThatIsOpenAndChainsTooDeep)
     EXPECT_TRUE(guard.enter("/s/part.txt"));
     EXPECT_EQ(guard.depth(), 2u);
     guard.leave();
-    EXPECT_FALSE(guard.enter("/s/part.txt")) << "one load reads a file once";
-    EXPECT_EQ(guard.filesRead(), 2u);
+    EXPECT_TRUE(guard.enter("/s/part.txt")) << "a file closed again may be read again";
+    guard.leave();
     for (size_t i = 1; i < AM_ScriptIncludeGuard::kMaxDepth; ++i)
         EXPECT_TRUE(guard.enter(("/s/" + std::to_string(i) + ".txt").c_str()));
     EXPECT_FALSE(guard.enter("/s/one-too-many.txt"));
@@ -114,10 +115,40 @@ TEST(ScriptIncludeGuardTest, RefusesAFileThatIsOpenAndChainsTooDeep)
     while (guard.depth() > 0)
         guard.leave();
     EXPECT_EQ(guard.outermost(), "");
+}
+
+TEST(ScriptIncludeGuardTest, ALoadReadsNoMoreThanItsBudget)
+{
+    constexpr uint64_t kMin = AM_ScriptIncludeGuard::kMinFileCost;
+    testsupport::TraceCapture trace;
+    AM_ScriptIncludeGuard guard;
+    guard.setLoadBudget(10 * kMin);
+    ASSERT_TRUE(guard.enter("/s/main.txt"));
+    EXPECT_TRUE(guard.charge(3 * kMin));
+    for (int i = 0; i < 6; ++i) {
+        // The same short file again and again: each read costs the least.
+        ASSERT_TRUE(guard.enter("/s/part.txt"));
+        EXPECT_TRUE(guard.charge(10)) << i;
+        guard.leave();
+    }
+    EXPECT_EQ(guard.bytesCharged(), 9 * kMin);
+    EXPECT_EQ(guard.filesRead(), 7u);
+    ASSERT_TRUE(guard.enter("/s/big.txt"));
+    EXPECT_FALSE(guard.charge(kMin + 1)) << "past the budget";
+    guard.leave();
+    EXPECT_TRUE(trace.contains("Script /s/big.txt not read: this load has read 36864 bytes"))
+        << trace.text();
+    // The load stops there: nothing more is opened, and it is traced once.
+    EXPECT_FALSE(guard.enter("/s/part.txt"));
+    trace.clear();
+    EXPECT_FALSE(guard.charge(0));
+    EXPECT_EQ(trace.text(), "");
+    EXPECT_EQ(guard.filesRead(), 7u);
+    guard.leave();
     // The next load starts afresh.
-    EXPECT_TRUE(guard.enter("/s/main.txt"));
-    EXPECT_TRUE(guard.enter("/s/part.txt"));
-    EXPECT_EQ(guard.filesRead(), 2u);
+    ASSERT_TRUE(guard.enter("/s/main.txt"));
+    EXPECT_TRUE(guard.charge(10 * kMin));
+    EXPECT_EQ(guard.filesRead(), 1u);
 }
 
 } // namespace

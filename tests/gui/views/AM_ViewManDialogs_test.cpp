@@ -299,8 +299,7 @@ TEST_F(SaveFormTest, TheFormOpensWithThePresetNameAndThePatchTexts)
     EXPECT_EQ(meta->selectedModules, std::vector<std::string>{"Osc1"});
     ASSERT_TRUE(form.isOpen());
     EXPECT_EQ(form.fields().name, "Bright Pad");
-    EXPECT_EQ(form.fields().author, platform::currentUserName())
-        << "the one saving signs, not the loaded preset's maker";
+    EXPECT_EQ(form.fields().author, "Ann \"A\"");
     EXPECT_EQ(form.fields().description, "warm\nslow");
     EXPECT_EQ(form.fields().usage, "use the wheel");
     EXPECT_TRUE(trace.contains("PCore:MetaA is id 40\n"));
@@ -328,13 +327,40 @@ TEST_F(SaveFormTest, TheFormNamesTheFolderItSavesInto)
     }
 }
 
-TEST_F(SaveFormTest, WithoutAPresetNameTheFormTakesUntitledAndTheAuthorLastTyped)
+TEST_F(SaveFormTest, WithoutAPresetNameTheFormTakesUntitled)
 {
-    meta->texts[40] = "KestanK4 Factory";
-    ASSERT_TRUE(vm->setAuthor("Sam"));
     vm->presetSaveDialog("Osc1", "Save", nullptr);
     EXPECT_EQ(form.fields().name, "untitled");
-    EXPECT_EQ(form.fields().author, "Sam");
+}
+
+// The patch's own author is offered; a patch without one, or signed by the
+// factory library, gets the user's name (the one typed last, else the
+// login's), so user presets do not go out under the factory's name.
+TEST_F(SaveFormTest, TheAuthorOfferedIsThePatchsUnlessItIsTheFactorys)
+{
+    struct Case {
+        const char* patchAuthor;
+        const char* typedBefore;
+        std::string offered;
+    };
+    const std::string login = platform::currentUserName();
+    const Case cases[] = {
+        {"Ann", "Sam", "Ann"},
+        {"Ann", "", "Ann"},
+        {"KestanK4 Factory", "Sam", "Sam"},
+        {"KestanK4 Factory", "", login},
+        {"", "Sam", "Sam"},
+        {"", "", login},
+        // Only the factory's exact name is replaced.
+        {"KestanK4 Factory and Ann", "Sam", "KestanK4 Factory and Ann"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(vm->setAuthor(c.typedBefore));
+        meta->texts[40] = c.patchAuthor;
+        ASSERT_TRUE(vm->presetSaveDialog("Osc1", "Save", nullptr));
+        EXPECT_EQ(form.fields().author, c.offered) << c.patchAuthor << " / " << c.typedBefore;
+        form.pressCancel();
+    }
 }
 
 TEST_F(SaveFormTest, SaveStoresTheTextsEscapedAndSavesUnderTheName)
@@ -588,4 +614,4 @@ TEST_F(EditorTest, WithoutABufferOrUserDataTheControlGetsTheAcceptedText)
 
 } // namespace
 
-} // namespace AM_ViewManDialogs_test
+}  // namespace AM_ViewManDialogs_test

@@ -6,6 +6,7 @@
 #include "gui/graphics/AM_Graphic.h"
 #include "gui/views/AM_InstanceRecord.h"
 #include "gui/views/AM_RootView.h"
+#include "gui/views/AM_ScriptIncludeGuard.h"
 #include "gui/views/AM_ScriptReader.h"
 
 #include <cstdio>
@@ -193,11 +194,37 @@ TEST_F(ScriptTest, IncludesAndThemesStopAtCyclesMissingFilesAndDepth)
     }
 }
 
-TEST_F(ScriptTest, ScriptsThatIncludeEachOtherAreEachReadOnceByOneLoad)
+// The names of the controls at the top of the GUI, in order.
+std::vector<std::string> topControlNames(AM_ViewMan* vm)
+{
+    std::vector<std::string> names;
+    for (AM_ViewControl* c = vm->getTopControl()->getFirstChildControl(); c != nullptr;
+         c = c->getNextControl())
+        names.emplace_back(c->getName());
+    return names;
+}
+
+TEST_F(ScriptTest, AnIncludeIsReadWhereItStandsEachTime)
+{
+    auto control = [](const char* name) {
+        return std::string("CONTROL type='Knob' name='") + name +
+               "' bounds='0 0 10 10' parent='editRootControl'\n";
+    };
+    dir.writeFile("main.txt", control("A") + "INCLUDE filename='part.txt'\n" + control("B") +
+                                  "INCLUDE filename='part.txt'\n");
+    dir.writeFile("part.txt", control("P"));
+    AM_ViewMan* vm = openEditor();
+    vm->loadScriptFile(scriptPath("main.txt").c_str(), 1);
+    EXPECT_EQ(topControlNames(vm), (std::vector<std::string>{"A", "P", "B", "P"}));
+}
+
+TEST_F(ScriptTest, ScriptsThatIncludeEachOtherStopAtTheLoadsBudget)
 {
     // Each file includes all the others (no cycle once a file has closed):
-    // without a bound one load reads 1 + 4 + 4*3 + 4*3*2 + 4*3*2*1 files.
+    // one load reads 1 + 4 + 4*3 + 4*3*2 + 4*3*2*1 = 65 files, and each
+    // file more multiplies that.
     constexpr int kFiles = 5;
+    constexpr int kReads = 65;
     for (int i = 0; i < kFiles; ++i) {
         std::string text;
         for (int j = 0; j < kFiles; ++j)
@@ -208,21 +235,20 @@ TEST_F(ScriptTest, ScriptsThatIncludeEachOtherAreEachReadOnceByOneLoad)
         dir.writeFile("f" + std::to_string(i) + ".txt", text);
     }
     AM_ViewMan* vm = openEditor();
-    const auto controls = [vm]() {
-        int count = 0;
-        for (AM_ViewControl* c = vm->getTopControl()->getFirstChildControl(); c != nullptr;
-             c = c->getNextControl())
-            ++count;
-        return count;
-    };
-    trace.clear();
+    // Every read makes one control.
     vm->loadScriptFile(scriptPath("f0.txt").c_str(), 1);
-    EXPECT_EQ(controls(), kFiles);
-    EXPECT_TRUE(trace.contains("f2.txt was read already by this load: not read again"))
-        << trace.text();
-    // The next load reads each of them again, once.
+    EXPECT_EQ(topControlNames(vm).size(), size_t(kReads));
+
+    // A budget of 20 short files: the load stops at the 21st, and says so.
+    constexpr int kBudgetFiles = 20;
+    vm->setScriptLoadBudget(kBudgetFiles * AM_ScriptIncludeGuard::kMinFileCost);
+    trace.clear();
     vm->loadScriptFile(scriptPath("f1.txt").c_str(), 1);
-    EXPECT_EQ(controls(), 2 * kFiles);
+    EXPECT_EQ(topControlNames(vm).size(), size_t(kReads + kBudgetFiles));
+    EXPECT_EQ(trace.count("no more files are read"), 1) << trace.text();
+    // The next load has its whole budget again.
+    vm->loadScriptFile(scriptPath("f2.txt").c_str(), 1);
+    EXPECT_EQ(topControlNames(vm).size(), size_t(kReads + 2 * kBudgetFiles));
 }
 
 TEST_F(ScriptTest, PastItsLimitsAScriptMakesNoMoreControlsColoursOrGraphics)

@@ -444,6 +444,42 @@ TEST_F(X11WindowTest, ResizeChangesTheWindowAndItsSurface)
     pumpFor(*window_, sink_, 30);
 }
 
+// For a host that does not size its windows: the host's window that holds
+// ours keeps the margin it has around ours, growing or shrinking with it;
+// a window with much more room than ours is the host's layout and stays.
+TEST_F(X11WindowTest, TheHostsWindowFollowsANewSizeWithItsMargin)
+{
+    struct Case {
+        const char* what;
+        int childW, childH; // the editor's window in the 640 x 480 host window
+        int newW, newH;
+        bool grown;
+        int hostW, hostH; // afterwards
+    };
+    const Case cases[] = {
+        {"no margin, larger", 640, 480, 800, 600, true, 800, 600},
+        {"a frame around ours, larger", 630, 460, 700, 500, true, 710, 520},
+        {"a frame around ours, smaller", 630, 460, 400, 300, true, 410, 320},
+        {"already the size", 630, 460, 630, 460, false, 640, 480},
+        {"room to spare", 320, 200, 400, 300, false, 640, 480},
+        {"as much room as allowed", 560, 400, 600, 420, true, 680, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XResizeWindow(display_, host_, kHostWidth, kHostHeight);
+        XSync(display_, False);
+        open(c.childW, c.childH);
+        EXPECT_EQ(window_->growHostWindow(c.newW, c.newH), c.grown);
+        ASSERT_TRUE(window_->resize(c.newW, c.newH));
+        XSync(display_, False);
+        XWindowAttributes host{};
+        ASSERT_TRUE(XGetWindowAttributes(display_, host_, &host));
+        EXPECT_EQ(host.width, c.hostW);
+        EXPECT_EQ(host.height, c.hostH);
+        window_.reset();
+    }
+}
+
 int countOpenFiles()
 {
     int count = 0;

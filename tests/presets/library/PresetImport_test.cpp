@@ -75,7 +75,9 @@ TEST_F(ImportTest, CopyNumbersClashesAndAddsTheTag)
 
 TEST_F(ImportTest, MoveCarriesTheTagOnlyAfterSuccess)
 {
-    EXPECT_EQ(list->importFiles(source("Bass.h2p").c_str(), keys, false), 1);
+    PresetImportReport report;
+    EXPECT_EQ(list->importFiles(source("Bass.h2p").c_str(), keys, false, &report), 1);
+    EXPECT_EQ(report.moved, 1);
     EXPECT_FALSE(dir.exists(presets() + "/Bass.h2p"));
     EXPECT_EQ(inKeys("Bass 2.h2p"), state("bass"));
     EXPECT_FALSE(list->favouritesTagger()->hasTag("/", "Bass.h2p"));
@@ -101,7 +103,9 @@ TEST_F(ImportTest, MoveCarriesTheTagOnlyAfterSuccess)
 
 TEST_F(ImportTest, FilesFromElsewhereAreAlwaysCopied)
 {
-    EXPECT_EQ(list->importFiles(dir.file("outside/Bass.h2p").c_str(), root, false), 1);
+    PresetImportReport report;
+    EXPECT_EQ(list->importFiles(dir.file("outside/Bass.h2p").c_str(), root, false, &report), 1);
+    EXPECT_EQ(report.moved, 0) << "copied, though a move was asked for";
     EXPECT_TRUE(trace.contains("file comes from outer space - we duplicate anyway!"));
     EXPECT_EQ(dir.readFile("outside/Bass.h2p"), state("outside bass"));
     EXPECT_EQ(dir.readFile(presets() + "/Bass 1.h2p"), state("outside bass"));
