@@ -209,7 +209,18 @@ private:
         int width = 0;
         int height = 0;
         std::vector<uint8_t> pixels; // BGRA rows, width * 4 bytes each
+        bool exposed = false;
     };
+
+    void pumpDone() override
+    {
+        for (Panel& p : panels_) {
+            if (p.window != 0 && p.exposed && !X11ConnectionWatch::lost(display_)) {
+                show(p);
+            }
+            p.exposed = false;
+        }
+    }
 
     // An event of the connection that the editor window's pump does not
     // take: ours when it is addressed to one of the panels.
@@ -222,7 +233,8 @@ private:
         PopupEvent out;
         switch (event.type) {
         case Expose:
-            show(*panel);
+            // Shown once when the pump is done, however many came.
+            panel->exposed = true;
             return true;
         case DestroyNotify:
         case UnmapNotify:
