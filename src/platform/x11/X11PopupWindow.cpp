@@ -36,8 +36,12 @@ public:
     ~X11PopupHost() override
     {
         window_.setSideWindows(nullptr);
-        // A lost connection takes no request: what it held went with it.
+        // A lost connection takes no request: what it held went with it,
+        // and only our side of the panels is freed.
         if (X11ConnectionWatch::lost(display_)) {
+            for (Panel& p : panels_) {
+                forget(p);
+            }
             return;
         }
         releaseInput();
@@ -131,7 +135,7 @@ public:
     {
         if (Panel* p = find(id)) {
             if (X11ConnectionWatch::lost(display_)) {
-                p->window = 0;
+                forget(*p);
             } else {
                 destroy(*p);
             }
@@ -369,12 +373,20 @@ private:
         return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
     }
 
+    // Without the server: what is ours of the panel, no request.
+    void forget(Panel& p)
+    {
+        X11ConnectionWatch::freeGC(display_, p.gc);
+        p.gc = nullptr;
+        p.window = 0;
+        p.pixels.clear();
+    }
+
     void destroy(Panel& p)
     {
         X11ErrorTrap trap(display_);
-        if (p.gc != nullptr) {
-            XFreeGC(display_, p.gc);
-        }
+        X11ConnectionWatch::freeGC(display_, p.gc);
+        p.gc = nullptr;
         XDestroyWindow(display_, p.window);
         // What the destroyed window still had queued is dropped.
         XSync(display_, False);
