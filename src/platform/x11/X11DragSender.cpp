@@ -307,7 +307,9 @@ void X11DragSender::cancel()
 
 bool X11DragSender::handleEvent(const XEvent& event)
 {
-    if (phase_ == Phase::kIdle || event.xany.window != window_.window())
+    // Once dropped, the pointer and the keys are the window's again.
+    if (phase_ == Phase::kIdle || phase_ == Phase::kAwaitFinished ||
+        event.xany.window != window_.window())
         return false;
     switch (event.type) {
     case MotionNotify:
