@@ -63,6 +63,12 @@ struct RecordingDropTarget : DropTarget {
     std::vector<uint8_t> dropped;
 };
 
+// Records the outcomes a drag of ours reports.
+struct RecordingDragClient : DragSourceClient {
+    void dragEnded(DragResult result) override { results.push_back(result); }
+    std::vector<DragResult> results;
+};
+
 std::vector<uint8_t> patternBytes(size_t size)
 {
     std::vector<uint8_t> bytes(size);
@@ -110,10 +116,7 @@ protected:
     std::optional<DragResult> dragAndIdle(const std::vector<uint8_t>& bytes,
                                           std::vector<EditorWindow*> others = {})
     {
-        struct Client : DragSourceClient {
-            void dragEnded(DragResult result) override { results.push_back(result); }
-            std::vector<DragResult> results;
-        } client;
+        RecordingDragClient client;
         if (!window_->dragSource().start(bytes.data(), bytes.size(), &client))
             return std::nullopt;
         RecordingSink othersSink;
@@ -374,10 +377,7 @@ TEST_F(XdndTest, ASecondSourceIsRefusedWhileADropIsFetched)
 TEST_F(XdndTest, AnotherSourceIsRefusedWhileOurOwnDragIsOverTheWindow)
 {
     pressAndMoveTo(kHostX + 200, kHostY + 150);
-    struct Client : DragSourceClient {
-        void dragEnded(DragResult result) override { results.push_back(result); }
-        std::vector<DragResult> results;
-    } client;
+    RecordingDragClient client;
     const std::vector<uint8_t> ours = textBytes("TEXT\nours");
     ASSERT_TRUE(window_->dragSource().start(ours.data(), ours.size(), &client));
     ASSERT_TRUE(pumpUntil(*window_, sink_, [&] { return target_.overs >= 1; }));
@@ -456,10 +456,7 @@ TEST_F(XdndTest, ADragRunsAcrossIdleCallsAndATargetThatNeverFinishesIsGivenUp)
     peer.startTarget(400, 10, 200, 200);
     ASSERT_EQ(peer.readLine(), "ready");
     pressAndMoveTo(450, 60);
-    struct Client : DragSourceClient {
-        void dragEnded(DragResult result) override { results.push_back(result); }
-        std::vector<DragResult> results;
-    } client;
+    RecordingDragClient client;
     const std::vector<uint8_t> bytes = textBytes("TEXT\nheld");
     ASSERT_TRUE(window_->dragSource().start(bytes.data(), bytes.size(), &client));
     sink_.events.clear();
@@ -501,10 +498,7 @@ TEST_F(XdndTest, AReleaseStillQueuedWhenTheButtonsAreLookedAtDropsTheDrag)
     peer.startTarget(400, 10, 200, 200);
     ASSERT_EQ(peer.readLine(), "ready");
     pressAndMoveTo(450, 60);
-    struct Client : DragSourceClient {
-        void dragEnded(DragResult result) override { results.push_back(result); }
-        std::vector<DragResult> results;
-    } client;
+    RecordingDragClient client;
     const std::vector<uint8_t> bytes = textBytes("TEXT\nreleased late");
     ASSERT_TRUE(window_->dragSource().start(bytes.data(), bytes.size(), &client));
     pumpFor(*window_, sink_, 30);
@@ -530,10 +524,7 @@ TEST_F(XdndTest, AReleaseStillQueuedWhenTheButtonsAreLookedAtDropsTheDrag)
 TEST_F(XdndTest, AReleaseNeverSeenEndsTheDragAsRefused)
 {
     pressAndMoveTo(900, 700);
-    struct Client : DragSourceClient {
-        void dragEnded(DragResult result) override { results.push_back(result); }
-        std::vector<DragResult> results;
-    } client;
+    RecordingDragClient client;
     const std::vector<uint8_t> bytes = textBytes("TEXT\nlost");
     ASSERT_TRUE(window_->dragSource().start(bytes.data(), bytes.size(), &client));
     pumpFor(*window_, sink_, 30);
