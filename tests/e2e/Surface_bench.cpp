@@ -17,23 +17,23 @@
 #include "editor/AM_EditorWindowOpener.h"
 #include "editor/AM_VST_Editor.h"
 #include "foundation/AM_DataFolder.h"
-#include "gui/views/AM_ViewControl.h"
 #include "gui/controls/AM_View_PresetManager.h"
+#include "gui/views/AM_ViewControl.h"
 #include "platform/HeadlessEditorWindow.h"
-#include "presets/AM_View_Interface.h"
-#include "presets/folders/PresetFolder.h"
 #include "platform/Module.h"
 #include "plugin/AM_VST_Edit.h"
 #include "plugin/vst/PluginEntry.h"
 #include "plugin/vst/VstEvents.h"
+#include "presets/AM_View_Interface.h"
+#include "presets/folders/PresetFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -213,8 +213,7 @@ private:
 // The longest of the host calls timed through it, in milliseconds.
 class LongestCall {
 public:
-    template <typename Call>
-    void time(Call&& call)
+    template <typename Call> void time(Call&& call)
     {
         const auto start = std::chrono::steady_clock::now();
         call();
@@ -345,9 +344,9 @@ BENCHMARK(BM_SurfaceFirstPaintLongestCall)->Arg(1)->Arg(2)->Unit(benchmark::kMil
 void BM_SurfacePresetClickLongestCall(benchmark::State& state)
 {
     OpenSurface surface(zoomOf(state));
-    AM_ViewControl* list =
-        surface.ready() ? surface.vm().findControl(surface.vm().getRootView(), "PresetList")
-                        : nullptr;
+    AM_ViewControl* list = surface.ready()
+                               ? surface.vm().findControl(surface.vm().getRootView(), "PresetList")
+                               : nullptr;
     if (list == nullptr || surface.window() == nullptr) {
         state.SkipWithError("no preset list on the surface");
         return;
@@ -430,15 +429,16 @@ void BM_SurfaceImport256LongestCall(benchmark::State& state)
         for (int i = 0; i < kFiles; ++i) {
             const std::string path =
                 source + "Dropped " + std::to_string(round) + "-" + std::to_string(i) + ".h2p";
-            std::ofstream(path) << "#AM=KestanK4\n#Vers=10020\n// round " << round << " file "
-                                << i << "\n";
+            std::ofstream(path) << "#AM=KestanK4\n#Vers=10020\n// round " << round << " file " << i
+                                << "\n";
             list += path + "\n";
         }
         ++round;
         state.ResumeTiming();
         longest.time([&] {
-            folders->dropData(point, AM_View_PresetManager::kDropCopyFlag, AM_View_PresetManager::kDropKindFiles,
-                              uint32_t(list.size()), list.c_str());
+            folders->dropData(point, AM_View_PresetManager::kDropCopyFlag,
+                              AM_View_PresetManager::kDropKindFiles, uint32_t(list.size()),
+                              list.c_str());
         });
         for (int i = 0; i < kMostIdles && folders->hasPendingDrop(); ++i, ++idles)
             longest.time([&] { surface.idle(); });

@@ -49,8 +49,7 @@ void X11DropReceiver::setTarget(DropTarget* target)
 
 bool X11DropReceiver::ownDragOn() const
 {
-    return drag_.source != 0 && drag_.source == window_.window() &&
-           window_.dragSender().dragging();
+    return drag_.source != 0 && drag_.source == window_.window() && window_.dragSender().dragging();
 }
 
 void X11DropReceiver::handleMessage(const XClientMessageEvent& message)

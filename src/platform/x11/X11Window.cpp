@@ -387,10 +387,10 @@ void X11Window::pumpEvents(WindowEventSink& sink)
         }
         switch (event.type) {
         case Expose:
-            damage = uniteRects(damage, clipToArea(PixelRect{event.xexpose.x, event.xexpose.y,
-                                                             event.xexpose.width,
-                                                             event.xexpose.height},
-                                                   width_, height_));
+            damage =
+                uniteRects(damage, clipToArea(PixelRect{event.xexpose.x, event.xexpose.y,
+                                                        event.xexpose.width, event.xexpose.height},
+                                              width_, height_));
             continue;
         case ButtonPress:
             takeFocus();

@@ -323,7 +323,7 @@ std::unique_ptr<PresetImport> ModulePresetList::startImport(const char* pathList
                                                             PresetFolder* target, bool copy,
                                                             const PresetImportLimits& limits)
 {
-    if (target == nullptr || target->directory() == nullptr || !ownsFolder(target)) {
+    if (target == nullptr || !ownsFolder(target) || target->directory() == nullptr) {
         AM_STD::printv("couldn't copy files into non-existing directory!");
         return nullptr;
     }

@@ -216,8 +216,8 @@ public:
     // folder excepted). Null (with a trace line) for a target that is not
     // one of the list's. A target that goes away meanwhile ends the import
     // with the rest refused.
-    std::unique_ptr<PresetImport> startImport(const char* pathList, PresetFolder* target,
-                                              bool copy, const PresetImportLimits& limits);
+    std::unique_ptr<PresetImport> startImport(const char* pathList, PresetFolder* target, bool copy,
+                                              const PresetImportLimits& limits);
     bool continueImport(PresetImport& import, uint32_t budgetMs);
     // The plug-in ID that dropped program files must carry.
     void setProgramPluginId(uint32_t id) { programPluginId_ = id; }

@@ -239,9 +239,9 @@ TEST_F(ImportTest, AHugeDropIsReadOnlyUpToItsLineBound)
     PresetImportReport report;
     EXPECT_EQ(list->importFiles(paths.c_str(), keys, true, &report), 1);
     EXPECT_EQ(report.refused, 1);
-    EXPECT_NE(report.firstReason.find("at most " +
-                                      std::to_string(ModulePresetList::kMaxImportLines)),
-              std::string::npos)
+    EXPECT_NE(
+        report.firstReason.find("at most " + std::to_string(ModulePresetList::kMaxImportLines)),
+        std::string::npos)
         << report.firstReason;
     EXPECT_EQ(inKeys("Bass 2.h2p"), state("outside bass"));
     EXPECT_FALSE(dir.exists(presets() + "/Keys/Last.h2p"));
@@ -267,7 +267,8 @@ TEST_F(ImportTest, BytesTheFolderHoldsAlreadyAreNotImportedAgain)
 
     write("outside/Renamed.h2p", state("other bass 1")); // the bytes of Keys/Bass 1.h2p
     write("outside/Longer.h2p", state("other bass 12")); // one byte more: another preset
-    const std::string both = dir.file("outside/Renamed.h2p") + "\n" + dir.file("outside/Longer.h2p");
+    const std::string both =
+        dir.file("outside/Renamed.h2p") + "\n" + dir.file("outside/Longer.h2p");
     EXPECT_EQ(list->importFiles(both.c_str(), keys, false), 1);
     EXPECT_FALSE(dir.exists(presets() + "/Keys/Renamed.h2p"));
     EXPECT_TRUE(dir.exists("outside/Renamed.h2p"));
