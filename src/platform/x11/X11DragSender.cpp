@@ -321,11 +321,15 @@ bool X11DragSender::handleEvent(const XEvent& event)
             released(event.xbutton.x_root, event.xbutton.y_root, event.xbutton.time);
         return true;
     case ButtonPress:
-    case KeyRelease:
         return true;
+    case KeyRelease:
+        // Once released, the keys are the window's again.
+        return phase_ == Phase::kDragging;
     case KeyPress: {
+        if (phase_ != Phase::kDragging)
+            return false;
         XKeyEvent key = event.xkey;
-        if (phase_ == Phase::kDragging && XLookupKeysym(&key, 0) == XK_Escape) {
+        if (XLookupKeysym(&key, 0) == XK_Escape) {
             leaveTarget();
             finish(DragResult::Cancelled, true);
         }
