@@ -41,4 +41,21 @@ PixelRect clipToArea(const PixelRect& rect, int width, int height)
     return PixelRect{left, top, int(right - left), int(bottom - top)};
 }
 
+PixelRect uniteRects(const PixelRect& a, const PixelRect& b)
+{
+    const bool aEmpty = a.w <= 0 || a.h <= 0;
+    const bool bEmpty = b.w <= 0 || b.h <= 0;
+    if (aEmpty)
+        return bEmpty ? PixelRect{} : b;
+    if (bEmpty)
+        return a;
+    const long left = std::min(a.x, b.x);
+    const long top = std::min(a.y, b.y);
+    const long right = std::max(long(a.x) + a.w, long(b.x) + b.w);
+    const long bottom = std::max(long(a.y) + a.h, long(b.y) + b.h);
+    const long limit = std::numeric_limits<int>::max();
+    return PixelRect{int(left), int(top), int(std::min(right - left, limit)),
+                     int(std::min(bottom - top, limit))};
+}
+
 } // namespace platform

@@ -16,4 +16,7 @@ PixelRect roundOutward(double x, double y, double w, double h);
 // The part of rect inside a width x height area (empty when they do not meet).
 PixelRect clipToArea(const PixelRect& rect, int width, int height);
 
+// The smallest rectangle holding both; an empty one adds nothing.
+PixelRect uniteRects(const PixelRect& a, const PixelRect& b);
+
 } // namespace platform

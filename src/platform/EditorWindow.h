@@ -52,8 +52,10 @@ public:
         (void)height;
         return false;
     }
-    // Hands every event that arrived since the last call to the sink (pointer
-    // motion compressed to the latest position), then returns. Called from the
+    // Hands the events that arrived since the last call to the sink (pointer
+    // motion compressed to the latest position), then returns. A window may
+    // take only a budget of them per call and leave the rest for the next, so
+    // that no other client can hold the host's idle call. Called from the
     // host's idle call; nothing runs between calls.
     virtual void pumpEvents(WindowEventSink& sink) = 0;
     // Where the editor's frame is presented.

@@ -5,6 +5,11 @@
 // repaints them and nothing else). The plug-in comes from the module's entry with the real
 // editor over a headless window; its data folder is a copy of the project's.
 //
+// The host calls that a musician waits on are measured one by one, the
+// longest single call reported (counter longest_ms): opening the editor up
+// to its first paint, a click on a preset row (the load and the repaint),
+// and a drop of 256 preset files onto a folder until all are imported.
+//
 //   build/release/bin/Surface_bench
 
 #include "TempDir.h"
@@ -12,18 +17,23 @@
 #include "editor/AM_EditorWindowOpener.h"
 #include "editor/AM_VST_Editor.h"
 #include "foundation/AM_DataFolder.h"
+#include "gui/controls/AM_View_PresetManager.h"
 #include "gui/views/AM_ViewControl.h"
 #include "platform/HeadlessEditorWindow.h"
 #include "platform/Module.h"
 #include "plugin/AM_VST_Edit.h"
 #include "plugin/vst/PluginEntry.h"
 #include "plugin/vst/VstEvents.h"
+#include "presets/AM_View_Interface.h"
+#include "presets/folders/PresetFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -77,17 +87,50 @@ public:
         dispatch(effSetSampleRate, 0, 0, nullptr, kSampleRate);
         dispatch(effSetBlockSize, 0, kBlock);
         dispatch(effMainsChanged, 0, 1);
-        static int parent = 0;
-        dispatch(effEditOpen, 0, 0, &parent);
-        auto* editor = static_cast<AM_VST_Editor*>(
-            static_cast<AM_VST_Edit*>(effect_->object)->getEditorSeam());
-        vm_ = editor != nullptr ? editor->getViewManager() : nullptr;
+        openEditor();
         if (vm_ == nullptr)
             return;
         vm_->setZoom(zoom);
         for (int i = 0; i < 4; ++i)
             dispatch(effEditIdle);
     }
+
+    // Opens the editor (effEditOpen); false when it did not.
+    bool openEditor()
+    {
+        static int parent = 0;
+        dispatch(effEditOpen, 0, 0, &parent);
+        editor_ = static_cast<AM_VST_Editor*>(
+            static_cast<AM_VST_Edit*>(effect_->object)->getEditorSeam());
+        vm_ = editor_ != nullptr ? editor_->getViewManager() : nullptr;
+        return vm_ != nullptr;
+    }
+    void closeEditor()
+    {
+        dispatch(effEditClose);
+        vm_ = nullptr;
+    }
+    // The headless window under the editor.
+    platform::HeadlessEditorWindow* window()
+    {
+        return editor_ != nullptr
+                   ? dynamic_cast<platform::HeadlessEditorWindow*>(editor_->editorWindow())
+                   : nullptr;
+    }
+    // A press and release of the primary button at a point of the GUI,
+    // reaching the editor with the next idle call.
+    void click(float x, float y)
+    {
+        platform::WindowEvent event;
+        event.kind = platform::WindowEventKind::ButtonDown;
+        event.button = platform::PointerButton::Primary;
+        event.x = int(x * vm_->getZoom());
+        event.y = int(y * vm_->getZoom());
+        window()->post(event);
+        event.kind = platform::WindowEventKind::ButtonUp;
+        window()->post(event);
+    }
+    const std::string& folder() const { return dir_.path(); }
     ~OpenSurface()
     {
         if (effect_ != nullptr) {
@@ -163,7 +206,25 @@ private:
     testsupport::TempDir dir_;
     AEffect* effect_ = nullptr;
     std::vector<VstMidiEvent> midi_;
+    AM_VST_Editor* editor_ = nullptr;
     AM_EditorViewMan* vm_ = nullptr;
+};
+
+// The longest of the host calls timed through it, in milliseconds.
+class LongestCall {
+public:
+    template <typename Call> void time(Call&& call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        longest_ = std::max(longest_, took.count());
+    }
+    double ms() const { return longest_; }
+
+private:
+    double longest_ = 0.0;
 };
 
 float zoomOf(const benchmark::State& state)
@@ -245,6 +306,155 @@ void BM_SurfaceMeterTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SurfaceMeterTick)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Opening the editor, the zoom switched, and the idle calls until its first
+// paint is shown (and a few after): the longest of these calls.
+void BM_SurfaceFirstPaintLongestCall(benchmark::State& state)
+{
+    const float zoom = zoomOf(state);
+    OpenSurface surface(zoom);
+    if (!surface.ready()) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    constexpr int kIdles = 10;
+    LongestCall longest, open, idle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        surface.closeEditor();
+        state.ResumeTiming();
+        bool opened = false;
+        open.time([&] { opened = surface.openEditor(); });
+        if (!opened) {
+            state.SkipWithError("the editor did not open again");
+            return;
+        }
+        open.time([&] { surface.vm().setZoom(zoom); });
+        for (int i = 0; i < kIdles; ++i)
+            idle.time([&] { surface.idle(); });
+    }
+    state.counters["longest_ms"] = std::max(open.ms(), idle.ms());
+    state.counters["open_ms"] = open.ms();
+    state.counters["idle_ms"] = idle.ms();
+}
+BENCHMARK(BM_SurfaceFirstPaintLongestCall)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A click on a row of the preset list, taken turn about on the first two
+// rows: the idle call that takes it loads the preset and repaints.
+void BM_SurfacePresetClickLongestCall(benchmark::State& state)
+{
+    OpenSurface surface(zoomOf(state));
+    AM_ViewControl* list = surface.ready()
+                               ? surface.vm().findControl(surface.vm().getRootView(), "PresetList")
+                               : nullptr;
+    if (list == nullptr || surface.window() == nullptr) {
+        state.SkipWithError("no preset list on the surface");
+        return;
+    }
+    // A click is a drag that ends where it began: nothing takes it.
+    surface.window()->setDragResult(platform::DragResult::Refused);
+    AM_View_Interface* host = surface.vm().getInterface();
+    // The list shows a folder of factory presets.
+    PresetFolder* folders = host != nullptr ? host->getPresetFolders(nullptr) : nullptr;
+    PresetFolder* basses = folders != nullptr ? folders->findByName("Basses") : nullptr;
+    if (basses == nullptr) {
+        state.SkipWithError("no folder of presets");
+        return;
+    }
+    host->setCurrentFolder(basses, nullptr);
+    for (int i = 0; i < 4; ++i)
+        surface.idle();
+    const AM_Rect b = list->getBounds();
+    constexpr int kIdles = 4;
+    LongestCall longest;
+    int turn = 0;
+    std::string before;
+    int loads = 0;
+    for (auto _ : state) {
+        const float y = b.y + 8.0f + float(turn++ % 2) * 16.0f;
+        surface.click(b.x + 20.0f, y);
+        for (int i = 0; i < kIdles; ++i)
+            longest.time([&] { surface.idle(); });
+        const char* name = host != nullptr ? host->getCurrentPresetName(nullptr) : nullptr;
+        const std::string now = name != nullptr ? name : "";
+        loads += now != before ? 1 : 0;
+        before = now;
+    }
+    // Each click loads the other row's preset.
+    if (loads != int(state.iterations()))
+        state.SkipWithError("a click loaded no preset");
+    state.counters["longest_ms"] = longest.ms();
+}
+BENCHMARK(BM_SurfacePresetClickLongestCall)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// 256 preset files from outside the library dropped as a copy onto the first
+// folder: the drop, then the idle calls until every file is in.
+void BM_SurfaceImport256LongestCall(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    OpenSurface surface(zoomOf(state));
+    auto* folders = surface.ready() ? dynamic_cast<AM_View_PresetManager*>(surface.vm().findControl(
+                                          surface.vm().getRootView(), "PresetFolders"))
+                                    : nullptr;
+    if (folders == nullptr) {
+        state.SkipWithError("no preset folders on the surface");
+        return;
+    }
+    const AM_Rect b = folders->getBounds();
+    float point[2] = {b.x + 40.0f, b.y + 8.0f};
+    PresetFolder* target = folders->folderAtPoint(point);
+    if (target == nullptr) {
+        state.SkipWithError("no folder in the first row");
+        return;
+    }
+    const std::string source = surface.folder() + "/dropped/";
+    fs::create_directories(source);
+    constexpr int kFiles = 256;
+    constexpr int kMostIdles = 100000;
+    LongestCall longest;
+    int round = 0;
+    int idles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Files of bytes new to the folder each round, the last round's gone.
+        for (const auto& entry : fs::directory_iterator(target->path()))
+            if (entry.path().filename().string().rfind("Dropped", 0) == 0)
+                fs::remove(entry.path());
+        surface.vm().importTally() = {};
+        std::string list;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string path =
+                source + "Dropped " + std::to_string(round) + "-" + std::to_string(i) + ".h2p";
+            std::ofstream(path) << "#AM=KestanK4\n#Vers=10020\n// round " << round << " file " << i
+                                << "\n";
+            list += path + "\n";
+        }
+        ++round;
+        state.ResumeTiming();
+        longest.time([&] {
+            folders->dropData(point, AM_View_PresetManager::kDropCopyFlag,
+                              AM_View_PresetManager::kDropKindFiles, uint32_t(list.size()),
+                              list.c_str());
+        });
+        for (int i = 0; i < kMostIdles && folders->hasPendingDrop(); ++i, ++idles)
+            longest.time([&] { surface.idle(); });
+        if (surface.vm().importTally().files != kFiles) {
+            state.SkipWithError("the drop was not imported whole");
+            return;
+        }
+    }
+    state.counters["longest_ms"] = longest.ms();
+    state.counters["idles"] = benchmark::Counter(double(idles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SurfaceImport256LongestCall)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -36,11 +36,23 @@ protected:
         event.kind = platform::WindowEventKind::KeyUp;
         win(e).post(event);
     }
-    // The patch list's folders, shown by a folder list at (100, 0) in a
-    // panel of the editor; null when it cannot be made.
-    static AM_View_PresetManager* addFolderList(AEffect* e)
+    // Ticks the control until the drop's import has ended (a step a tick).
+    static int importDrop(AM_View_PresetManager& folders)
     {
-        const Panel panel = buildPanel(vm(e), ui(e));
+        int ticks = 0;
+        while (folders.hasPendingDrop() && ticks < kMostTicks) {
+            folders.onTimer();
+            ++ticks;
+        }
+        EXPECT_FALSE(folders.hasPendingDrop());
+        return ticks;
+    }
+    static constexpr int kMostTicks = 100000;
+
+    // The patch list's folder view beside the panel, its first folder at
+    // kOnFirstFolder.
+    static AM_View_PresetManager* folderView(AEffect* e, const Panel& panel)
+    {
         ui(e).addModulePresetList(PresetLibrary::kPatchListPath, PresetListType::kPatch);
         ui(e).rescanPresets(nullptr);
         const AM_Rect bounds{100, 0, 120, 200};
@@ -52,6 +64,15 @@ protected:
         folders->setVisible(true, kAllLayers, false);
         folders->setEditMode(false);
         return folders;
+    }
+    static constexpr float kOnFirstFolder[2] = {140, 4};
+
+    // The patch list's folders, shown by a folder list at (100, 0) in a
+    // panel of the editor; null when it cannot be made.
+    static AM_View_PresetManager* addFolderList(AEffect* e)
+    {
+        const Panel panel = buildPanel(vm(e), ui(e));
+        return folderView(e, panel);
     }
 };
 
@@ -102,7 +123,7 @@ TEST_F(PresetSaverEditorTest, ADropThatBringsInNoPresetIsToldInTheNotice)
     const std::string files = dir.file("shadow.h2p") + "\n" + dir.file("secret");
     folders->dropData(onFirstFolder, 0, AM_View_PresetManager::kDropKindFiles,
                       uint32_t(files.size()), files.c_str());
-    folders->onTimer();
+    importDrop(*folders);
     EXPECT_TRUE(trace.contains("Presets not imported: 2 of the 2 dropped files were not imported. "
                                "The first: \"shadow.h2p\" is a link; only files themselves are "
                                "taken."))
@@ -166,7 +187,9 @@ TEST_F(PresetSaverEditorTest, ADropTellsItsSourceWhetherTheFilesWereCopiedOrMove
                                     AM_encodePrivateData(kAM_DragKindPatchList, list.c_str(),
                                                          kAM_DragLengthOfText)));
         EXPECT_EQ(win(e).dropResult(), DropResult::Pending);
-        idle(e);
+        // The import runs a step an idle call.
+        for (int tick = 0; tick < kMostTicks && win(e).dropResult() == DropResult::Pending; ++tick)
+            idle(e);
         EXPECT_EQ(win(e).dropResult(), row.heard);
         for (const std::string& file : row.files) {
             const bool gone =
@@ -176,6 +199,44 @@ TEST_F(PresetSaverEditorTest, ADropTellsItsSourceWhetherTheFilesWereCopiedOrMove
     }
 }
 
+// The imports of one editor session have a budget: the drop that reaches it
+// brings in what fits, and every later drop is refused with a notice.
+TEST_F(PresetSaverEditorTest, DropsPastTheSessionsImportBudgetAreRefusedWithANotice)
+{
+    dir.makeDir(std::string(kPatches) + "/Pads");
+    dir.writeFile("One.h2p", "#AM=KestanK4\n// one\n");
+    dir.writeFile("Two.h2p", "#AM=KestanK4\n// two\n");
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const Panel panel = buildPanel(vm(e), ui(e));
+    AM_View_PresetManager* folders = folderView(e, panel);
+    ASSERT_NE(folders, nullptr);
+    ASSERT_NE(folders->folderAtPoint(kOnFirstFolder), nullptr);
+    vm(e).importTally().files = ModulePresetList::kMaxSessionImportFiles - 1;
+
+    testsupport::TraceCapture trace;
+    const std::string files = dir.file("One.h2p") + "\n" + dir.file("Two.h2p");
+    folders->dropData(kOnFirstFolder, 4, AM_View_PresetManager::kDropKindFiles,
+                      uint32_t(files.size()), files.c_str());
+    importDrop(*folders);
+    EXPECT_EQ(vm(e).getDropOutcome(), kDropCopied);
+    EXPECT_TRUE(dir.exists(std::string(kPatches) + "/One.h2p"));
+    EXPECT_FALSE(dir.exists(std::string(kPatches) + "/Two.h2p"));
+    EXPECT_TRUE(trace.contains("\"Two.h2p\" was not taken: this editor has imported as many "
+                               "files as it may"))
+        << trace.text();
+    EXPECT_EQ(vm(e).importTally().files, ModulePresetList::kMaxSessionImportFiles);
+
+    vm(e).setDropOutcome(kDropRefused);
+    folders->dropData(kOnFirstFolder, 4, AM_View_PresetManager::kDropKindFiles,
+                      uint32_t(files.size()), files.c_str());
+    EXPECT_FALSE(folders->hasPendingDrop());
+    EXPECT_EQ(vm(e).getDropOutcome(), kDropRefused);
+    EXPECT_TRUE(trace.contains("This editor has imported as many presets as it may"))
+        << trace.text();
+    EXPECT_FALSE(dir.exists(std::string(kPatches) + "/Two.h2p"));
+}
+
 } // namespace
 
-} // namespace AM_PresetSaverEditor_test
+}  // namespace AM_PresetSaverEditor_test

@@ -79,4 +79,34 @@ TEST(DirtyRect, ClipsToTheArea)
 
 } // namespace
 
-} // namespace DirtyRect_test
+namespace {
+
+struct UniteCase {
+    const char* name;
+    PixelRect a, b;
+    PixelRect expected;
+};
+
+TEST(DirtyRect, UnitesIntoTheBoundingRectangle)
+{
+    const UniteCase cases[] = {
+        {"disjoint", {0, 0, 10, 10}, {20, 30, 5, 5}, {0, 0, 25, 35}},
+        {"one inside the other", {0, 0, 100, 100}, {10, 10, 5, 5}, {0, 0, 100, 100}},
+        {"overlapping", {5, 5, 10, 10}, {0, 10, 10, 10}, {0, 5, 15, 15}},
+        {"an empty one adds nothing", {3, 4, 5, 6}, {0, 0, 0, 0}, {3, 4, 5, 6}},
+        {"an empty first one adds nothing", {100, 100, 0, 7}, {3, 4, 5, 6}, {3, 4, 5, 6}},
+        {"both empty", {1, 1, 0, 0}, {9, 9, -1, 3}, {0, 0, 0, 0}},
+    };
+    for (const UniteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelRect r = platform::uniteRects(c.a, c.b);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+    }
+}
+
+} // namespace
+
+}  // namespace DirtyRect_test

@@ -432,48 +432,95 @@ void AM_View_PresetManager::onDrop(const float* point, const char* data)
 void AM_View_PresetManager::dropData(const float* point, uint32_t keyFlags, uint32_t kind,
                                      uint32_t length, const char* data)
 {
-    if (kind == kDropKindFiles && data != nullptr && length > 0) {
-        if (PresetFolder* target = folderAtPoint(point)) {
-            dropTarget_ = target;
-            dropCopies_ = (keyFlags & kDropCopyFlag) != 0;
-            // The text ends at its size or at a zero byte, whichever comes first.
-            const void* end = std::memchr(data, 0, length);
-            dropData_.assign(data, end != nullptr ? size_t(static_cast<const char*>(end) - data)
-                                                  : size_t(length));
-            setTimer(true);
-            if (viewMan_ != nullptr)
-                viewMan_->setDropOutcome(kDropPending);
-        }
-    }
     hoverFolder_ = nullptr;
     redraw();
+    if (kind != kDropKindFiles || data == nullptr || length == 0)
+        return;
+    PresetFolder* target = folderAtPoint(point);
+    // One import at a time: the next drop is refused while one runs.
+    if (target == nullptr || dropTarget_ != nullptr)
+        return;
+    if (viewMan_ != nullptr) {
+        const AM_ViewMan::ImportTally& tally = viewMan_->importTally();
+        if (tally.files >= ModulePresetList::kMaxSessionImportFiles ||
+            tally.bytes >= ModulePresetList::kMaxSessionImportBytes) {
+            AM_STD::printv("%s: the editor's imports are used up; the drop is refused\n",
+                           getName());
+            viewMan_->showAlert(kImportRefusedTitle,
+                                "This editor has imported as many presets as it may. Close it "
+                                "and open it again to import more.");
+            return;
+        }
+    }
+    dropTarget_ = target;
+    dropCopies_ = (keyFlags & kDropCopyFlag) != 0;
+    // The text ends at its size or at a zero byte, whichever comes first;
+    // past what an import reads nothing is kept.
+    const size_t kept = std::min<size_t>(length, ModulePresetList::kMaxImportListBytes);
+    const void* end = std::memchr(data, 0, kept);
+    dropData_.assign(data, end != nullptr ? size_t(static_cast<const char*>(end) - data) : kept);
+    import_.reset();
+    setTimer(true);
+    if (viewMan_ != nullptr)
+        viewMan_->setDropOutcome(kDropPending);
 }
 
 void AM_View_PresetManager::onTimer()
 {
     AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
-    int32_t imported = 0;
-    PresetImportReport report;
-    if (dropTarget_ != nullptr && host != nullptr) {
+    ModulePresetList* list =
+        host != nullptr && dropTarget_ != nullptr ? host->getModulePresetList(listName()) : nullptr;
+    if (list == nullptr) {
+        finishImport();
+        return;
+    }
+    if (!import_) {
         // The folders may have been rescanned since the drop.
-        if (inChain(folders(), dropTarget_)) {
-            if (ModulePresetList* list = host->getModulePresetList(listName())) {
-                imported =
-                    list->importFiles(dropData_.c_str(), dropTarget_, dropCopies_, &report);
-            }
-            host->refreshCurrentFolder(listName());
-            if (report.refused > 0) {
-                const int32_t dropped = report.imported + report.refused;
-                const std::string text =
-                    (report.refused == 1 && dropped == 1
-                         ? std::string("The dropped file was not imported: ")
-                         : std::to_string(report.refused) + " of the " + std::to_string(dropped) +
-                               " dropped files were not imported. The first: ") +
-                    report.firstReason + ".";
-                viewMan_->showAlert(kImportRefusedTitle, text.c_str());
-            }
-        } else {
+        if (!inChain(folders(), dropTarget_)) {
             AM_STD::printv("%s: the drop's folder is gone, nothing imported\n", getName());
+            finishImport();
+            return;
+        }
+        const AM_ViewMan::ImportTally& tally = viewMan_->importTally();
+        PresetImportLimits limits;
+        limits.files = std::max<int32_t>(0, ModulePresetList::kMaxSessionImportFiles - tally.files);
+        limits.bytes = ModulePresetList::kMaxSessionImportBytes -
+                       std::min(tally.bytes, ModulePresetList::kMaxSessionImportBytes);
+        import_ = list->startImport(dropData_.c_str(), dropTarget_, dropCopies_, limits);
+        std::string().swap(dropData_);
+        if (!import_) {
+            finishImport();
+            return;
+        }
+    }
+    // A step per tick: the rest waits for the next.
+    if (list->continueImport(*import_, kImportStepMs))
+        finishImport();
+}
+
+void AM_View_PresetManager::finishImport()
+{
+    int32_t imported = 0;
+    int32_t moved = 0;
+    AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
+    if (host != nullptr && dropTarget_ != nullptr)
+        host->refreshCurrentFolder(listName());
+    if (import_ && viewMan_ != nullptr) {
+        const PresetImportReport& report = import_->report;
+        imported = report.imported;
+        moved = report.moved;
+        AM_ViewMan::ImportTally& tally = viewMan_->importTally();
+        tally.files += report.imported;
+        tally.bytes += import_->bytes;
+        if (report.refused > 0) {
+            const int32_t dropped = report.imported + report.refused;
+            const std::string text =
+                (report.refused == 1 && dropped == 1
+                     ? std::string("The dropped file was not imported: ")
+                     : std::to_string(report.refused) + " of the " + std::to_string(dropped) +
+                           " dropped files were not imported. The first: ") +
+                report.firstReason + ".";
+            viewMan_->showAlert(kImportRefusedTitle, text.c_str());
         }
     }
     // The drop's source hears whether anything came in, and how: moved only
@@ -481,11 +528,12 @@ void AM_View_PresetManager::onTimer()
     // source told "moved" may delete its originals), copied when any was
     // copied, as files from outside the library always are.
     if (dropTarget_ != nullptr && viewMan_ != nullptr)
-        viewMan_->setDropOutcome(imported <= 0                ? kDropRefused
-                                 : report.moved == imported ? kDropMoved
-                                                            : kDropCopied);
+        viewMan_->setDropOutcome(imported <= 0      ? kDropRefused
+                                 : moved == imported ? kDropMoved
+                                                     : kDropCopied);
+    import_.reset();
     dropTarget_ = nullptr;
-    dropData_.clear();
+    std::string().swap(dropData_);
     setTimer(false);
 }
 

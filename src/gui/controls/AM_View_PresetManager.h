@@ -17,7 +17,10 @@
 #include "gui/views/AM_ViewControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct PresetImport;
 
 class PresetFolder;
 
@@ -65,7 +68,10 @@ public:
     void setProperty(const char* name, int32_t id, const char* value) override;
 
     // A drop with its key flags, kind and size: kind 1 onto a folder keeps
-    // a copy of the `length` bytes for the next tick.
+    // a copy of the `length` bytes (at most what an import reads) for the
+    // next ticks, which import it a step each, within kImportStepMs. A drop
+    // while one is being imported, or once the editor session's import
+    // budget is used up, is refused (the latter with a notice).
     void dropData(const float* point, uint32_t keyFlags, uint32_t kind, uint32_t length,
                   const char* data) override;
     // The folder under the point, or null.
@@ -96,6 +102,9 @@ public:
     bool dropCopies() const { return dropCopies_; }
     float getTextSize() const { return label_.size; }
 
+    // How long one tick may import.
+    static constexpr uint32_t kImportStepMs = 8;
+
     // The process-wide new-folder name (tests).
     static void resetNewFolderName();
     static char* newFolderName();
@@ -113,6 +122,9 @@ private:
     static bool hasSubFolders(const PresetFolder* folder);
     void createFolder(const char* name);
     void clampFirstRow(int32_t count);
+    // Ends the drop's import: the folder listed again, the refusals told,
+    // the source told what came in.
+    void finishImport();
 
     AM_RowLabelSettings label_;
     int32_t folderCount_ = 0;
@@ -128,4 +140,6 @@ private:
     PresetFolder* dropTarget_ = nullptr;
     std::string dropData_;
     bool dropCopies_ = false;
+    // The drop's import, once begun.
+    std::unique_ptr<PresetImport> import_;
 };

@@ -189,6 +189,14 @@ public:
     // takes it says otherwise, kDropPending until it has done it).
     void setDropOutcome(uint32_t outcome) { dropOutcome_ = outcome; }
     uint32_t getDropOutcome() const { return dropOutcome_; }
+    // What the imports of dropped files brought in since this GUI was made
+    // (one editor session): the controls that import count it against the
+    // session's budget.
+    struct ImportTally {
+        int32_t files = 0;
+        uint64_t bytes = 0;
+    };
+    ImportTally& importTally() { return importTally_; }
     // The wheel gesture's control, alive for holdTicks timer ticks.
     static constexpr int32_t kWheelHoldTicks = 20;
     virtual void setWheelControl(AM_ViewControl* control, int32_t holdTicks = kWheelHoldTicks);
@@ -574,6 +582,7 @@ protected:
     AM_ViewControl* topControl_ = nullptr;
     AM_ViewControl* activeControl_ = nullptr;
     uint32_t dropOutcome_ = kDropRefused;
+    ImportTally importTally_;
     AM_ViewControl* timerChain_ = nullptr;
     AM_ViewControl* wheelControl_ = nullptr;
     int32_t wheelHoldCount_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11ConnectionWatch.h"
 
 #include "platform/Trace.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -243,6 +244,35 @@ void X11ConnectionWatch::close(Display* display)
                                    [display](const Entry& e) { return e.display == display; }),
                     s.entries.end());
     uninstallHandler(s);
+}
+
+void X11ConnectionWatch::freeGC(Display* display, GC gc)
+{
+    if (gc == nullptr)
+        return;
+    if (display != nullptr && check(display)) {
+        X11ErrorTrap trap(display);
+        XFreeGC(display, gc);
+        return;
+    }
+    // What XFreeGC frees on our side: the data hung on the context, then the
+    // context itself.
+    XEDataObject object;
+    object.gc = gc;
+    if (XExtData** head = XEHeadOfExtensionList(object)) {
+        XExtData* data = *head;
+        *head = nullptr;
+        while (data != nullptr) {
+            XExtData* next = data->next;
+            if (data->free_private != nullptr)
+                data->free_private(data);
+            else
+                XFree(data->private_data);
+            XFree(data);
+            data = next;
+        }
+    }
+    XFree(gc);
 }
 
 void X11ConnectionWatch::setTestOptions(const TestOptions& options)

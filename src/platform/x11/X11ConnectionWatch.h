@@ -41,6 +41,10 @@ public:
     // the memory where Xlib can still free it).
     static void close(Display* display);
 
+    // Frees a graphics context of the connection: with the server as usual;
+    // once the connection is lost, only its memory on our side (the server's
+    // part went with the server), without a request.
+    static void freeGC(Display* display, GC gc);
     // Connections watched now.
     static int watchedCount();
 

@@ -28,6 +28,23 @@ constexpr long kRequestHeaderBytes = 1024;
 constexpr unsigned int kAnyButtonMask =
     Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 constexpr unsigned int kGrabbedEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// A queue longer than this is not searched for a release: the pump is still
+// working through it in order, and the buttons are looked at again later.
+constexpr int kMaxQueueSearched = 65536;
+
+struct ReleaseSearch {
+    Window window;
+    bool found;
+};
+
+// Never takes an event: it only notes a release of our window on the way.
+Bool noteRelease(Display*, XEvent* event, XPointer arg)
+{
+    auto* search = reinterpret_cast<ReleaseSearch*>(arg);
+    if (event->type == ButtonRelease && event->xbutton.window == search->window)
+        search->found = true;
+    return False;
+}
 
 } // namespace
 
@@ -290,7 +307,9 @@ void X11DragSender::cancel()
 
 bool X11DragSender::handleEvent(const XEvent& event)
 {
-    if (phase_ == Phase::kIdle || event.xany.window != window_.window())
+    // Once dropped, the pointer and the keys are the window's again.
+    if (phase_ == Phase::kIdle || phase_ == Phase::kAwaitFinished ||
+        event.xany.window != window_.window())
         return false;
     switch (event.type) {
     case MotionNotify:
@@ -302,11 +321,15 @@ bool X11DragSender::handleEvent(const XEvent& event)
             released(event.xbutton.x_root, event.xbutton.y_root, event.xbutton.time);
         return true;
     case ButtonPress:
-    case KeyRelease:
         return true;
+    case KeyRelease:
+        // Once released, the keys are the window's again.
+        return phase_ == Phase::kDragging;
     case KeyPress: {
+        if (phase_ != Phase::kDragging)
+            return false;
         XKeyEvent key = event.xkey;
-        if (phase_ == Phase::kDragging && XLookupKeysym(&key, 0) == XK_Escape) {
+        if (XLookupKeysym(&key, 0) == XK_Escape) {
             leaveTarget();
             finish(DragResult::Cancelled, true);
         }
@@ -344,9 +367,13 @@ void X11DragSender::drop()
     phase_ = Phase::kAwaitFinished;
     waitTimed_ = false;
     finishedAccepted_ = false;
-    // The pointer and the keys are free again while the target reads.
+    // The pointer and the keys are free again while the target reads. The
+    // data is ours to give: another client's drag may have taken the
+    // selection meanwhile.
     if (usable()) {
         X11ErrorTrap trap(window_.display());
+        XSetSelectionOwner(window_.display(), window_.atoms().xdndSelection, window_.window(),
+                           CurrentTime);
         XUngrabPointer(window_.display(), CurrentTime);
         XUngrabKeyboard(window_.display(), CurrentTime);
         XFlush(window_.display());
@@ -375,10 +402,25 @@ void X11DragSender::tick(uint32_t nowMs)
         X11ErrorTrap trap(display);
         const bool queried =
             XQueryPointer(display, window_.window(), &root, &child, &rx, &ry, &wx, &wy, &mask);
-        if (trap.failed() || (queried && !(mask & kAnyButtonMask))) {
+        if (trap.failed()) {
             leaveTarget();
             finish(DragResult::Refused, true);
+            return;
         }
+        if (!queried || (mask & kAnyButtonMask) != 0)
+            return;
+        // The buttons are up, but the release may be queued still (the query's
+        // answer brought it in): the pump takes it in order, and the drop goes
+        // where it was released.
+        if (XEventsQueued(display, QueuedAlready) > kMaxQueueSearched)
+            return;
+        ReleaseSearch search{window_.window(), false};
+        XEvent unused;
+        XCheckIfEvent(display, &unused, &noteRelease, reinterpret_cast<XPointer>(&search));
+        if (search.found)
+            return;
+        leaveTarget();
+        finish(DragResult::Refused, true);
         return;
     }
     case Phase::kAwaitStatus:

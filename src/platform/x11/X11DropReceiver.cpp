@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Trace.h"
 #include "platform/x11/X11ConnectionWatch.h"
+#include "platform/x11/X11DragSender.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11EventTranslator.h"
 #include "platform/x11/X11Window.h"
@@ -46,20 +47,40 @@ void X11DropReceiver::setTarget(DropTarget* target)
     target_ = target;
 }
 
+bool X11DropReceiver::ownDragOn() const
+{
+    return drag_.source != 0 && drag_.source == window_.window() && window_.dragSender().dragging();
+}
+
 void X11DropReceiver::handleMessage(const XClientMessageEvent& message)
 {
+    const Window source = static_cast<Window>(message.data.l[0]);
     // While a drop is fetched or decided, other sources are turned away;
-    // its own source has nothing to say until it hears the outcome.
-    if (busy()) {
-        if (static_cast<Window>(message.data.l[0]) != drag_.source)
+    // its own source has nothing to say until it hears the outcome. So are
+    // they while a drag of ours is over the window: it keeps its record.
+    if (busy() || ownDragOn()) {
+        if (source != drag_.source) {
             answerOtherSource(message);
-        return;
+            return;
+        }
+        if (busy())
+            return;
     }
     const X11Atoms& atoms = window_.atoms();
+    if (message.message_type == atoms.xdndPosition) {
+        // Only the latest counts: answered at the end of the pump.
+        if (source == drag_.source && source != 0) {
+            positionPending_ = true;
+            pendingRootX_ =
+                static_cast<int>((message.data.l[2] >> kCoordinateShift) & kCoordinateMask);
+            pendingRootY_ = static_cast<int>(message.data.l[2] & kCoordinateMask);
+        }
+        return;
+    }
+    // What the drag said before this message is answered first.
+    answerPositions();
     if (message.message_type == atoms.xdndEnter)
         enter(message);
-    else if (message.message_type == atoms.xdndPosition)
-        position(message);
     else if (message.message_type == atoms.xdndLeave)
         leave();
     else if (message.message_type == atoms.xdndDrop)
@@ -69,10 +90,33 @@ void X11DropReceiver::handleMessage(const XClientMessageEvent& message)
 void X11DropReceiver::answerOtherSource(const XClientMessageEvent& message)
 {
     const Window source = static_cast<Window>(message.data.l[0]);
-    if (message.message_type == window_.atoms().xdndPosition)
-        sendStatus(source, false);
-    else if (message.message_type == window_.atoms().xdndDrop)
+    const auto kept = std::find(refusals_.begin(), refusals_.end(), source);
+    if (message.message_type == window_.atoms().xdndPosition) {
+        if (kept != refusals_.end())
+            return;
+        if (refusals_.size() < kMaxRefusalsKept)
+            refusals_.push_back(source);
+        else
+            sendStatus(source, false);
+    } else if (message.message_type == window_.atoms().xdndDrop) {
+        // Its refused status goes before the refused finish.
+        if (kept != refusals_.end()) {
+            refusals_.erase(kept);
+            sendStatus(source, false);
+        }
         sendFinished(source, DropResult::Refused);
+    }
+}
+
+void X11DropReceiver::answerPositions()
+{
+    for (Window source : refusals_)
+        sendStatus(source, false);
+    refusals_.clear();
+    if (!positionPending_)
+        return;
+    positionPending_ = false;
+    position(pendingRootX_, pendingRootY_);
 }
 
 bool X11DropReceiver::typeListOffersOurs(Window source)
@@ -120,29 +164,25 @@ bool X11DropReceiver::insideWindow(int x, int y) const
     return x >= 0 && y >= 0 && x < window_.width() && y < window_.height();
 }
 
-void X11DropReceiver::position(const XClientMessageEvent& message)
+void X11DropReceiver::position(int rootX, int rootY)
 {
-    if (static_cast<Window>(message.data.l[0]) != drag_.source || drag_.source == 0)
+    if (drag_.source == 0 || !usable())
         return;
     Display* display = window_.display();
-    const int rootX = static_cast<int>((message.data.l[2] >> kCoordinateShift) & kCoordinateMask);
-    const int rootY = static_cast<int>(message.data.l[2] & kCoordinateMask);
     bool located = false;
     {
+        // One request: the pointer's place on the root and in the window
+        // gives the window's origin, and its state the modifiers.
         X11ErrorTrap trap(display);
-        Window child = 0;
-        int x = 0, y = 0;
-        if (XTranslateCoordinates(display, DefaultRootWindow(display), window_.window(), rootX,
-                                  rootY, &x, &y, &child)) {
-            drag_.x = x;
-            drag_.y = y;
-            located = true;
-        }
         Window root = 0, inner = 0;
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned int mask = 0;
-        if (XQueryPointer(display, window_.window(), &root, &inner, &rx, &ry, &wx, &wy, &mask))
+        if (XQueryPointer(display, window_.window(), &root, &inner, &rx, &ry, &wx, &wy, &mask)) {
+            drag_.x = rootX - (rx - wx);
+            drag_.y = rootY - (ry - wy);
             drag_.modifiers = modifiersOfState(mask);
+            located = true;
+        }
         located = located && !trap.failed();
     }
     // A point outside the window lands nowhere: the editor is not asked.

@@ -7,7 +7,8 @@
 // answer, the pieces and a tick on every idle call, so the transfer runs
 // across idle calls under one overall deadline. The source is told it is
 // finished with accepted only for what the editor took, and with the action
-// the editor performed.
+// the editor performed. Positions are answered once per pump, from the
+// latest one, with one request to the server at most.
 //
 // GUI thread only.
 
@@ -32,8 +33,12 @@ public:
     X11DropReceiver& operator=(const X11DropReceiver&) = delete;
 
     void setTarget(DropTarget* target);
-    // One XDND client message addressed to the window.
+    // One XDND client message addressed to the window. A position is kept
+    // until answerPositions (or the next message of the drag).
     void handleMessage(const XClientMessageEvent& message);
+    // Answers the latest position of the drag, and refuses other sources
+    // that sent positions meanwhile (the pump calls it once at its end).
+    void answerPositions();
     // The selection's answer and the pieces of a transfer under way.
     bool wantsEvent(const XEvent& event) const;
     void handleEvent(const XEvent& event);
@@ -69,7 +74,9 @@ private:
     };
 
     void enter(const XClientMessageEvent& message);
-    void position(const XClientMessageEvent& message);
+    void position(int rootX, int rootY);
+    // True while a drag of our own window is over it: other sources wait.
+    bool ownDragOn() const;
     void leave();
     void drop(const XClientMessageEvent& message);
     void answerOtherSource(const XClientMessageEvent& message);
@@ -90,6 +97,14 @@ private:
     X11Window& window_;
     DropTarget* target_ = nullptr;
     Drag drag_;
+    // The latest position of the drag not answered yet.
+    bool positionPending_ = false;
+    int pendingRootX_ = 0;
+    int pendingRootY_ = 0;
+    // Other sources whose positions are refused at the end of the pump
+    // (each once however many they sent).
+    static constexpr size_t kMaxRefusalsKept = 8;
+    std::vector<Window> refusals_;
     Phase phase_ = Phase::kIdle;
     std::vector<uint8_t> bytes_;
     // When the drop came (and, once the data is in, when it was handed

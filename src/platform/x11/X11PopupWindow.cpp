@@ -36,8 +36,12 @@ public:
     ~X11PopupHost() override
     {
         window_.setSideWindows(nullptr);
-        // A lost connection takes no request: what it held went with it.
+        // A lost connection takes no request: what it held went with it,
+        // and only our side of the panels is freed.
         if (X11ConnectionWatch::lost(display_)) {
+            for (Panel& p : panels_) {
+                forget(p);
+            }
             return;
         }
         releaseInput();
@@ -131,7 +135,7 @@ public:
     {
         if (Panel* p = find(id)) {
             if (X11ConnectionWatch::lost(display_)) {
-                p->window = 0;
+                forget(*p);
             } else {
                 destroy(*p);
             }
@@ -209,7 +213,18 @@ private:
         int width = 0;
         int height = 0;
         std::vector<uint8_t> pixels; // BGRA rows, width * 4 bytes each
+        bool exposed = false;
     };
+
+    void pumpDone() override
+    {
+        for (Panel& p : panels_) {
+            if (p.window != 0 && p.exposed && !X11ConnectionWatch::lost(display_)) {
+                show(p);
+            }
+            p.exposed = false;
+        }
+    }
 
     // An event of the connection that the editor window's pump does not
     // take: ours when it is addressed to one of the panels.
@@ -222,7 +237,8 @@ private:
         PopupEvent out;
         switch (event.type) {
         case Expose:
-            show(*panel);
+            // Shown once when the pump is done, however many came.
+            panel->exposed = true;
             return true;
         case DestroyNotify:
         case UnmapNotify:
@@ -357,12 +373,20 @@ private:
         return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
     }
 
+    // Without the server: what is ours of the panel, no request.
+    void forget(Panel& p)
+    {
+        X11ConnectionWatch::freeGC(display_, p.gc);
+        p.gc = nullptr;
+        p.window = 0;
+        p.pixels.clear();
+    }
+
     void destroy(Panel& p)
     {
         X11ErrorTrap trap(display_);
-        if (p.gc != nullptr) {
-            XFreeGC(display_, p.gc);
-        }
+        X11ConnectionWatch::freeGC(display_, p.gc);
+        p.gc = nullptr;
         XDestroyWindow(display_, p.window);
         // What the destroyed window still had queued is dropped.
         XSync(display_, False);

@@ -80,10 +80,7 @@ void X11Surface::destroyImage()
 void X11Surface::release()
 {
     destroyImage();
-    if (gc_ != nullptr && !X11ConnectionWatch::lost(display_)) {
-        X11ErrorTrap trap(display_);
-        XFreeGC(display_, gc_);
-    }
+    X11ConnectionWatch::freeGC(display_, gc_);
     gc_ = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/Clock.h"
+#include "platform/DirtyRect.h"
 #include "platform/Trace.h"
 #include "platform/x11/X11ConnectionWatch.h"
 #include "platform/x11/X11DragSender.h"
@@ -359,16 +360,59 @@ bool X11Window::connectionLost(WindowEventSink& sink)
     return true;
 }
 
+int X11Window::compressMotion(XEvent& event)
+{
+    // Only the latest position of a run of moves counts.
+    int taken = 0;
+    XEvent next;
+    while (XEventsQueued(display_, QueuedAlready) > 0 && XPeekEvent(display_, &next) &&
+           isLaterMotion(display_, &next, reinterpret_cast<XPointer>(&window_))) {
+        XNextEvent(display_, &event);
+        ++taken;
+    }
+    return taken;
+}
+
+void X11Window::showDamage(const PixelRect& damage, WindowEventSink& sink)
+{
+    if (damage.w <= 0 || damage.h <= 0 || display_ == nullptr || !alive_)
+        return;
+    surface_->refresh(damage);
+    WindowEvent exposed;
+    exposed.kind = WindowEventKind::Exposed;
+    exposed.area = damage;
+    sink.onWindowEvent(exposed);
+}
+
 void X11Window::pumpEvents(WindowEventSink& sink)
 {
     if (display_ == nullptr || connectionLost(sink))
         return;
-    while (X11ConnectionWatch::readPending(display_) > 0) {
+    const int eventBudget = pumpEventsForTests_ > 0 ? pumpEventsForTests_ : kPumpEventBudget;
+    const uint32_t msBudget = pumpMsForTests_ > 0 ? pumpMsForTests_ : kPumpTimeBudgetMs;
+    const uint32_t startMs = tickCount();
+    X11PumpReport report;
+    // What was exposed during this pump: shown once, at the end.
+    PixelRect damage;
+    // A client that keeps sending cannot hold the pump: the budget ends it.
+    int queued = X11ConnectionWatch::readPending(display_);
+    while (queued > 0 && !X11ConnectionWatch::lost(display_)) {
+        if (report.taken >= eventBudget ||
+            (report.taken > 0 && tickCount() - startMs >= msBudget)) {
+            report.stoppedByBudget = true;
+            break;
+        }
         XEvent event;
         XNextEvent(display_, &event);
+        ++report.taken;
+        queued = X11ConnectionWatch::readPending(display_);
         if (isTransferEvent(event)) {
             handleTransferEvent(event);
             continue;
+        }
+        if (event.type == MotionNotify && event.xany.window == window_) {
+            report.taken += compressMotion(event);
+            queued = XEventsQueued(display_, QueuedAlready);
         }
         // While a drag of ours is on, the pointer and the keys are its own.
         if (sender_->dragging() && sender_->handleEvent(event))
@@ -381,18 +425,13 @@ void X11Window::pumpEvents(WindowEventSink& sink)
                 side_->takeEvent(event);
             continue;
         }
-        if (event.type == MotionNotify) {
-            // Only the latest position of a run of moves counts.
-            XEvent next;
-            while (XEventsQueued(display_, QueuedAfterReading) > 0 && XPeekEvent(display_, &next) &&
-                   isLaterMotion(display_, &next, reinterpret_cast<XPointer>(&window_)))
-                XNextEvent(display_, &event);
-        }
         switch (event.type) {
         case Expose:
-            surface_->refresh(PixelRect{event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                                        event.xexpose.height});
-            break;
+            damage =
+                uniteRects(damage, clipToArea(PixelRect{event.xexpose.x, event.xexpose.y,
+                                                        event.xexpose.width, event.xexpose.height},
+                                              width_, height_));
+            continue;
         case ButtonPress:
             takeFocus();
             break;
@@ -410,6 +449,7 @@ void X11Window::pumpEvents(WindowEventSink& sink)
             width_ = event.xconfigure.width;
             height_ = event.xconfigure.height;
             surface_->resize(width_, height_);
+            damage = clipToArea(damage, width_, height_);
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window != window_)
@@ -431,12 +471,26 @@ void X11Window::pumpEvents(WindowEventSink& sink)
             currentKey_.type = 0;
         if (display_ == nullptr || !alive_)
             break;
+        // A nested pump may have taken events meanwhile.
+        queued = XEventsQueued(display_, QueuedAlready);
+    }
+    if (display_ != nullptr && !connectionLost(sink)) {
+        // Drag positions that came during this pump get one answer.
+        receiver_->answerPositions();
+        if (side_ != nullptr)
+            side_->pumpDone();
+        report.damage = damage;
+        if (damage.w > 0 && damage.h > 0 && alive_) {
+            showDamage(damage, sink);
+            report.exposuresShown = 1;
+        }
     }
     if (display_ != nullptr && !connectionLost(sink)) {
         const uint32_t now = tickCount();
         sender_->tick(now);
         receiver_->tick(now);
     }
+    lastPump_ = report;
 }
 
 } // namespace platform::x11

@@ -28,6 +28,21 @@ public:
     virtual ~X11SideWindows() = default;
     // True when the event is addressed to one of them (it is taken).
     virtual bool takeEvent(const XEvent& event) = 0;
+    // The pump has taken what it takes this time: what was exposed of them
+    // is shown again now, once.
+    virtual void pumpDone() {}
+};
+
+// What one pump did (for tests and the window's own bookkeeping).
+struct X11PumpReport {
+    // Events taken off the connection's queue (coalesced ones included).
+    int taken = 0;
+    // Events left queued because the budget ran out.
+    bool stoppedByBudget = false;
+    // Exposed areas shown again (at most one per pump).
+    int exposuresShown = 0;
+    // The damaged region shown (empty when nothing was exposed).
+    PixelRect damage;
 };
 
 class X11Window final : public EditorWindow {
@@ -43,6 +58,9 @@ public:
     bool resize(int width, int height) override;
     // The parent the host handed over is the host's window that holds ours.
     bool growHostWindow(int width, int height) override;
+    // Takes at most a budget of events (count and time) and leaves the rest
+    // for the next call; exposures are gathered into one damaged rectangle
+    // shown once at the end, and drag positions are answered from the latest.
     void pumpEvents(WindowEventSink& sink) override;
     Surface& surface() override;
     DragSource& dragSource() override;
@@ -70,11 +88,30 @@ public:
     // Open X11 windows of the process.
     static int openWindowCount();
 
+    // How much one pump may take: events, and milliseconds (checked between
+    // events, so one long event may go past it). At least one event is
+    // taken by every pump.
+    static constexpr int kPumpEventBudget = 4096;
+    static constexpr uint32_t kPumpTimeBudgetMs = 8;
+    // Tests set other budgets (0: these).
+    static void setPumpBudgetForTests(int events, uint32_t ms)
+    {
+        pumpEventsForTests_ = events;
+        pumpMsForTests_ = ms;
+    }
+    // What the last pump of this window did.
+    const X11PumpReport& lastPump() const { return lastPump_; }
+
 private:
     X11Window() = default;
     void close();
     // True once the connection broke; the first time, the sink hears of it.
     bool connectionLost(WindowEventSink& sink);
+    // Takes the later moves of a run of pointer motion on our window: event
+    // becomes the latest. Returns how many were taken.
+    int compressMotion(XEvent& event);
+    // Shows the damaged rectangle again and tells the sink.
+    void showDamage(const PixelRect& damage, WindowEventSink& sink);
     // Typed text comes through the display's input method as UTF-8 where
     // there is one; without it keys go through XLookupString.
     void openInputMethod();
@@ -99,6 +136,9 @@ private:
     std::vector<WindowEvent> translated_;
     // The key event being dispatched (type 0 when none).
     XEvent currentKey_{};
+    X11PumpReport lastPump_;
+    static inline int pumpEventsForTests_ = 0;
+    static inline uint32_t pumpMsForTests_ = 0;
 };
 
 } // namespace platform::x11

@@ -4,6 +4,7 @@
 #include "foundation/AM_NarrowPath.h"
 #include "foundation/AM_STD.h"
 #include "params/AM_WholeFile.h"
+#include "platform/Clock.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/FileSystemPath.h"
@@ -15,6 +16,9 @@
 #include "presets/library/PresetTagger.h"
 #include "presets/library/TuningFile.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -289,68 +293,124 @@ PresetTagResult ModulePresetList::setTagOnSelected(const char* tagName, bool on)
     return first;
 }
 
-struct ModulePresetList::ImportRun {
-    PresetImportReport report;
-    int32_t files = 0;
-    uint64_t bytes = 0;
-    // The files taken so far, by their path with the folders' links
-    // resolved.
-    std::set<std::string> seen;
-    // The next number to try for a name taken in the target folder.
-    std::map<std::string, int32_t> nextNumber;
-
-    // Traces the refusal and counts it; the first one's text is kept for
-    // the user.
-    void refuse(const std::string& line, const std::string& why)
-    {
-        AM_STD::printv("'%s' %s; it is passed over", line.c_str(), why.c_str());
-        ++report.refused;
-        if (report.firstReason.empty()) {
-            const size_t slash = line.rfind('/');
-            report.firstReason =
-                "\"" + (slash != std::string::npos ? line.substr(slash + 1) : line) + "\" " + why;
-        }
+void PresetImport::refuse(const std::string& line, const std::string& why)
+{
+    AM_STD::printv("'%s' %s; it is passed over", line.c_str(), why.c_str());
+    ++report.refused;
+    if (report.firstReason.empty()) {
+        const size_t slash = line.rfind('/');
+        report.firstReason =
+            "\"" + (slash != std::string::npos ? line.substr(slash + 1) : line) + "\" " + why;
     }
-};
+}
 
 int32_t ModulePresetList::importFiles(const char* pathList, PresetFolder* target, bool copy,
                                       PresetImportReport* report)
 {
     if (report != nullptr)
         *report = PresetImportReport{};
-    if (target == nullptr || target->directory() == nullptr || !ownsFolder(target)) {
-        AM_STD::printv("couldn't copy files into non-existing directory!");
+    std::unique_ptr<PresetImport> run =
+        startImport(pathList, target, copy, PresetImportLimits{kMaxImportFiles, kMaxImportBytes});
+    if (!run)
         return 0;
+    while (!continueImport(*run, UINT32_MAX)) {
     }
+    if (report != nullptr)
+        *report = run->report;
+    return run->report.imported;
+}
+
+std::unique_ptr<PresetImport> ModulePresetList::startImport(const char* pathList,
+                                                            PresetFolder* target, bool copy,
+                                                            const PresetImportLimits& limits)
+{
+    if (target == nullptr || !ownsFolder(target) || target->directory() == nullptr) {
+        AM_STD::printv("couldn't copy files into non-existing directory!");
+        return nullptr;
+    }
+    auto run = std::make_unique<PresetImport>();
+    run->target = target;
+    run->copy = copy;
+    run->limits.files = std::clamp(limits.files, int32_t(0), kMaxImportFiles);
+    run->limits.bytes = std::min(limits.bytes, kMaxImportBytes);
     if (pathList == nullptr)
-        return 0;
-    ImportRun run;
+        return run;
+    // Each distinct line once: a line repeated costs nothing more.
+    std::set<std::string> listed;
+    size_t looked = 0;
     const char* at = pathList;
     while (*at != 0) {
+        if (looked == kMaxImportLines) {
+            // The rest is not even read.
+            AM_STD::printv("A drop of more than %d lines: the rest is passed over",
+                           static_cast<int32_t>(kMaxImportLines));
+            ++run->report.refused;
+            if (run->report.firstReason.empty())
+                run->report.firstReason = "A drop names at most " +
+                                          std::to_string(kMaxImportLines) +
+                                          " files; the rest was not taken";
+            break;
+        }
         const char* end = std::strchr(at, '\n');
         const size_t length = end ? static_cast<size_t>(end - at) : std::strlen(at);
-        std::string line(at, length);
+        std::string line(at, std::min(length, kMaxImportLineBytes + 2));
         at += length + (end ? 1 : 0);
+        ++looked;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;
-        if (line.size() > kMaxImportLineBytes) {
+        if (length > kMaxImportLineBytes + 1 || line.size() > kMaxImportLineBytes) {
             AM_STD::printv("A dropped path of %d bytes is too long; it is passed over",
-                           static_cast<int32_t>(line.size()));
-            ++run.report.refused;
-            if (run.report.firstReason.empty())
-                run.report.firstReason = "A dropped path is too long.";
+                           static_cast<int32_t>(length));
+            ++run->report.refused;
+            if (run->report.firstReason.empty())
+                run->report.firstReason = "A dropped path is too long.";
             continue;
         }
-        importOne(line, *target, copy, run);
+        if (listed.insert(line).second)
+            run->lines.push_back(std::move(line));
     }
-    if (report != nullptr)
-        *report = run.report;
-    return run.report.imported;
+    return run;
+}
+
+bool ModulePresetList::continueImport(PresetImport& run, uint32_t budgetMs)
+{
+    const uint64_t start = platform::tickCount64();
+    bool first = true;
+    while (!run.done()) {
+        if (!first && platform::tickCount64() - start >= budgetMs)
+            return false;
+        first = false;
+        if (run.target == nullptr || !ownsFolder(run.target) ||
+            run.target->directory() == nullptr) {
+            // The folders were read again meanwhile: the rest has nowhere to go.
+            const std::string& line = run.lines[run.nextLine];
+            run.refuse(line, "was not taken: its folder is gone");
+            run.report.refused += static_cast<int32_t>(run.lines.size() - run.nextLine - 1);
+            run.nextLine = run.lines.size();
+            run.target = nullptr;
+            return true;
+        }
+        const std::string& line = run.lines[run.nextLine++];
+        importOne(line, *run.target, run.copy, run);
+    }
+    return true;
 }
 
 namespace {
+
+// FNV-1a over the bytes: files of one size are told apart before their
+// bytes are compared.
+uint64_t hashBytes(const char* data, size_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<uint8_t>(data[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 bool endsWith(const std::string& text, const char* end)
 {
@@ -420,7 +480,7 @@ platform::FileError writeNewFile(const AM_String& to, const std::vector<char>& d
 } // namespace
 
 void ModulePresetList::importOne(const std::string& line, PresetFolder& target, bool copy,
-                                 ImportRun& run)
+                                 PresetImport& run)
 {
     AM_STD::printv("copying '%s'", line.c_str());
     const size_t slash = line.rfind('/');
@@ -472,9 +532,12 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         AM_STD::printv("'%s' was taken already", line.c_str());
         return;
     }
-    if (run.files >= kMaxImportFiles) {
-        run.refuse(line, "was not taken: a drop brings in at most " +
-                             std::to_string(kMaxImportFiles) + " files");
+    if (run.files >= run.limits.files) {
+        run.refuse(line, run.limits.files < kMaxImportFiles
+                             ? std::string("was not taken: this editor has imported as many "
+                                           "files as it may until it is opened again")
+                             : "was not taken: a drop brings in at most " +
+                                   std::to_string(kMaxImportFiles) + " files");
         return;
     }
     const uintmax_t size = std::filesystem::file_size(path, failed);
@@ -484,9 +547,12 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
                              " MiB a preset may have");
         return;
     }
-    if (run.bytes + size > kMaxImportBytes) {
-        run.refuse(line, "was not taken: a drop brings in at most " +
-                             std::to_string(kMaxImportBytes >> 20) + " MiB");
+    if (run.bytes + size > run.limits.bytes) {
+        run.refuse(line, run.limits.bytes < kMaxImportBytes
+                             ? std::string("was not taken: this editor has imported as much "
+                                           "as it may until it is opened again")
+                             : "was not taken: a drop brings in at most " +
+                                   std::to_string(kMaxImportBytes >> 20) + " MiB");
         return;
     }
     std::vector<char> data;
@@ -509,6 +575,14 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         }
     if (source == &target && !copy) {
         AM_STD::printv("copy within same folder, nothing to do here...");
+        return;
+    }
+    // The same bytes once in a folder are enough: a drop repeated does not
+    // fill the disk. Copying a file of the folder itself is asked for.
+    if (source != &target && targetHolds(run, data)) {
+        --run.files;
+        run.bytes -= data.size() - 1;
+        run.refuse(line, "is in the folder already");
         return;
     }
     if (source == nullptr) {
@@ -564,6 +638,14 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         return;
     }
 
+    if (run.knownRead) {
+        PresetImport::Known written;
+        written.name = destination;
+        written.size = data.size() - 1;
+        written.hashed = true;
+        written.hash = hashBytes(data.data(), data.size() - 1);
+        run.known.push_back(std::move(written));
+    }
     const std::string targetEntry = presetEntryOfFileName(destination);
     for (PresetTagger* tagger : carried) {
         if (!copy)
@@ -573,4 +655,51 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
     ++run.report.imported;
     if (!copy)
         ++run.report.moved;
+}
+
+bool ModulePresetList::targetHolds(PresetImport& run, const std::vector<char>& data)
+{
+    const std::string& folder = run.target->path();
+    if (!run.knownRead) {
+        run.knownRead = true;
+        std::vector<platform::FolderEntry> entries;
+        if (platform::listFolder(folder.c_str(), entries) == 0) {
+            for (const platform::FolderEntry& entry : entries) {
+                if (entry.isFolder)
+                    continue;
+                platform::EntryInfo info;
+                if (platform::getEntryInfo((folder + entry.name).c_str(), info) != 0 ||
+                    info.kind != platform::EntryKind::file)
+                    continue;
+                PresetImport::Known known;
+                known.name = entry.name;
+                known.size = info.size;
+                run.known.push_back(std::move(known));
+            }
+        }
+    }
+    const size_t size = data.size() - 1;
+    const uint64_t hash = hashBytes(data.data(), size);
+    for (PresetImport::Known& known : run.known) {
+        if (known.size != size)
+            continue;
+        std::vector<char> there;
+        if (!known.hashed) {
+            if (!AM_readWholeFile(AM_String((folder + known.name).c_str()), there,
+                                  PresetLibrary::kMaxPresetFileBytes)
+                     .ok())
+                continue;
+            known.hashed = true;
+            known.hash = hashBytes(there.data(), there.size() - 1);
+        }
+        if (known.hash != hash)
+            continue;
+        if (there.empty() && !AM_readWholeFile(AM_String((folder + known.name).c_str()), there,
+                                               PresetLibrary::kMaxPresetFileBytes)
+                                  .ok())
+            continue;
+        if (there.size() == data.size() && std::memcmp(there.data(), data.data(), size) == 0)
+            return true;
+    }
+    return false;
 }

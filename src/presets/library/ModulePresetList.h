@@ -14,8 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class PresetTagger;
 
@@ -54,6 +57,47 @@ struct PresetImportReport {
     std::string firstReason;
 };
 
+// How much an import may bring in: a drop's own bounds, or less when the
+// editor session has used part of its budget.
+struct PresetImportLimits {
+    int32_t files = 0;
+    uint64_t bytes = 0;
+};
+
+// An import under way (ModulePresetList::startImport): the drop's lines,
+// how far it has come, and what it has brought in.
+struct PresetImport {
+    PresetImportReport report;
+    PresetFolder* target = nullptr;
+    bool copy = false;
+    PresetImportLimits limits;
+    // The lines to take, each once, and the next one.
+    std::vector<std::string> lines;
+    size_t nextLine = 0;
+    int32_t files = 0;
+    uint64_t bytes = 0;
+    // The files taken so far, by their path with the folders' links
+    // resolved.
+    std::set<std::string> seen;
+    // The next number to try for a name taken in the target folder.
+    std::map<std::string, int32_t> nextNumber;
+    // The target folder's files (read when first needed), to find one
+    // whose bytes a dropped file repeats.
+    struct Known {
+        std::string name;
+        uint64_t size = 0;
+        bool hashed = false;
+        uint64_t hash = 0;
+    };
+    bool knownRead = false;
+    std::vector<Known> known;
+
+    bool done() const { return nextLine >= lines.size(); }
+    // Traces the refusal and counts it; the first one's text is kept for
+    // the user.
+    void refuse(const std::string& line, const std::string& why);
+};
+
 class ModulePresetList {
 public:
     static constexpr size_t kMaxRootNameBytes = 31;
@@ -69,6 +113,13 @@ public:
     // drop (which any client of the display can send) fills the disk.
     static constexpr int32_t kMaxImportFiles = 256;
     static constexpr uint64_t kMaxImportBytes = 64u << 20;
+    // Lines of a drop looked at: more are refused together, unread.
+    static constexpr size_t kMaxImportLines = 1024;
+    // The most of a drop's text kept: its lines at their longest.
+    static constexpr size_t kMaxImportListBytes = kMaxImportLines * (kMaxImportLineBytes + 2);
+    // What the imports of one editor session bring in together.
+    static constexpr int32_t kMaxSessionImportFiles = 1024;
+    static constexpr uint64_t kMaxSessionImportBytes = 256u << 20;
 
     // Name "...", extension "host", no folders, no tuning parameter, no
     // taggers. The names are cut to their limits.
@@ -159,12 +210,25 @@ public:
     // folder again afterwards.
     int32_t importFiles(const char* pathList, PresetFolder* target, bool copy,
                         PresetImportReport* report = nullptr);
+    // The same in steps, so that no single call takes long: startImport
+    // reads the list (at most kMaxImportLines lines, each distinct line
+    // once; a longer list has the rest refused) and continueImport takes
+    // lines until budgetMs has passed (one line at least), answering true
+    // once all are taken. A file whose bytes equal a file already in the
+    // target folder is not brought in again (a copy of a file of that very
+    // folder excepted). Null (with a trace line) for a target that is not
+    // one of the list's. A target that goes away meanwhile ends the import
+    // with the rest refused.
+    std::unique_ptr<PresetImport> startImport(const char* pathList, PresetFolder* target, bool copy,
+                                              const PresetImportLimits& limits);
+    bool continueImport(PresetImport& import, uint32_t budgetMs);
     // The plug-in ID that dropped program files must carry.
     void setProgramPluginId(uint32_t id) { programPluginId_ = id; }
 
 private:
-    struct ImportRun;
-    void importOne(const std::string& line, PresetFolder& target, bool copy, ImportRun& run);
+    void importOne(const std::string& line, PresetFolder& target, bool copy, PresetImport& run);
+    // True when the target folder holds a file with exactly these bytes.
+    bool targetHolds(PresetImport& run, const std::vector<char>& data);
 
     std::string rootName_;
     std::string moduleName_;

@@ -8,6 +8,7 @@
 
 #include "platform/x11/X11ConnectionWatch.h"
 #include "platform/x11/X11EditorWindow.h"
+#include "platform/PopupHost.h"
 #include "platform/x11/X11Window.h"
 
 #include <X11/Xlib.h>
@@ -74,6 +75,21 @@ int hostIOError(Display* display)
 
 void hostExit(Display*, void*) {}
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __lsan_do_recoverable_leak_check();
+#endif
+
+// 1 when the leak checker finds memory nobody points to any more (it says
+// what on the error output), 0 otherwise or when it is not built in.
+int leakCheck()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() != 0 ? 1 : 0;
+#else
+    return 0;
+#endif
+}
+
 int hostWithEditorWindow(int toParent, int fromParent, void* arg)
 {
     const ChildSetting& setting = *static_cast<ChildSetting*>(arg);
@@ -103,6 +119,16 @@ int hostWithEditorWindow(int toParent, int fromParent, void* arg)
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0x80);
     const FrameView frame{pixels.data(), kWidth, kHeight, kWidth * 4};
     window->surface().present(frame, PixelRect{0, 0, kWidth, kHeight}, 0, 0);
+    // A menu is up, a submenu beside it: one is closed after the loss, the
+    // other goes with the menu.
+    std::unique_ptr<PopupHost> menus = window->openPopupHost();
+    if (!menus)
+        return 13;
+    const int menu = menus->openPanel(PixelRect{5, 5, 60, 40});
+    const int submenu = menus->openPanel(PixelRect{65, 5, 60, 40});
+    if (menu == 0 || submenu == 0)
+        return 14;
+    menus->presentPanel(menu, frame);
     ChildProcess::send(toParent, "open");
 
     std::string line;
@@ -116,7 +142,12 @@ int hostWithEditorWindow(int toParent, int fromParent, void* arg)
     const bool resized = window->resize(kWidth * 2, kHeight * 2);
     window->takeFocus();
     const bool alive = window->alive();
+    menus->closePanel(submenu);
+    menus.reset();
     window.reset();
+    // What was ours of the window, its surface and its menus is freed
+    // (checked where the leak checker is built in).
+    const int leaks = leakCheck();
     const int watched = X11ConnectionWatch::watchedCount();
     // The process-wide handler is the host's again.
     const bool restored = XSetIOErrorHandler(nullptr) == &hostIOError;
@@ -129,7 +160,8 @@ int hostWithEditorWindow(int toParent, int fromParent, void* arg)
                                      std::to_string(resized) + " watched " +
                                      std::to_string(watched) + " restored " +
                                      std::to_string(restored) + " host " +
-                                     std::to_string(g_hostSawItsLoss));
+                                     std::to_string(g_hostSawItsLoss) + " leaks " +
+                                     std::to_string(leaks));
     return 0;
 }
 
@@ -154,7 +186,7 @@ TEST_P(X11ConnectionLossTest, TheHostGoesOnWhenTheServerDiesUnderAnOpenWindow)
     server.kill();
     ASSERT_TRUE(host.writeLine("killed"));
     ASSERT_TRUE(host.readLine(line, kAnswerMs)) << "the host ended: exit " << host.wait(kAnswerMs);
-    EXPECT_EQ(line, "lost 1 alive 0 resized 0 watched 0 restored 1 host 1");
+    EXPECT_EQ(line, "lost 1 alive 0 resized 0 watched 0 restored 1 host 1 leaks 0");
     EXPECT_EQ(host.wait(kAnswerMs), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "X11TestDisplay.h"
 #include "XdndPeer.h"
 
+#include "platform/Clock.h"
 #include "platform/x11/X11DragSender.h"
 #include "platform/x11/X11DropReceiver.h"
 #include "platform/x11/X11EditorWindow.h"
@@ -64,6 +65,12 @@ struct RecordingDropTarget : DropTarget {
     std::vector<uint8_t> dropped;
 };
 
+// Records the outcomes a drag of ours reports.
+struct RecordingDragClient : DragSourceClient {
+    void dragEnded(DragResult result) override { results.push_back(result); }
+    std::vector<DragResult> results;
+};
+
 std::vector<uint8_t> patternBytes(size_t size)
 {
     std::vector<uint8_t> bytes(size);
@@ -111,10 +118,7 @@ protected:
     std::optional<DragResult> dragAndIdle(const std::vector<uint8_t>& bytes,
                                           std::vector<EditorWindow*> others = {})
     {
-        struct Client : DragSourceClient {
-            void dragEnded(DragResult result) override { results.push_back(result); }
-            std::vector<DragResult> results;
-        } client;
+        RecordingDragClient client;
         if (!window_->dragSource().start(bytes.data(), bytes.size(), &client))
             return std::nullopt;
         RecordingSink othersSink;
@@ -370,6 +374,34 @@ TEST_F(XdndTest, ASecondSourceIsRefusedWhileADropIsFetched)
     EXPECT_EQ(first.wait(), 0);
 }
 
+// Our own drag is over our window when another source drags onto it: the
+// other one is refused, and ours keeps its record and drops as it should.
+TEST_F(XdndTest, AnotherSourceIsRefusedWhileOurOwnDragIsOverTheWindow)
+{
+    pressAndMoveTo(kHostX + 200, kHostY + 150);
+    RecordingDragClient client;
+    const std::vector<uint8_t> ours = textBytes("TEXT\nours");
+    ASSERT_TRUE(window_->dragSource().start(ours.data(), ours.size(), &client));
+    ASSERT_TRUE(pumpUntil(*window_, sink_, [&] { return target_.overs >= 1; }));
+
+    XdndPeer other;
+    other.startSource(child(), kHostX + 60, kHostY + 60, kPrivateDataTypeName,
+                      textBytes("TEXT\nforeign"), 0);
+    pumpUntilPeerExits(other);
+    EXPECT_EQ(other.readLine(), "status 0");
+    EXPECT_EQ(other.readLine(), "finished 0 none");
+    EXPECT_EQ(target_.drops, 0);
+    EXPECT_TRUE(window_->dragSource().dragging());
+
+    button(Button1, false);
+    EXPECT_TRUE(pumpUntil(*window_, sink_, [&] { return !client.results.empty(); }));
+    EXPECT_EQ(client.results, std::vector<DragResult>{DragResult::Dropped});
+    EXPECT_EQ(target_.drops, 1);
+    EXPECT_EQ(target_.lastX, 200);
+    EXPECT_EQ(target_.lastY, 150);
+    EXPECT_TRUE(target_.dropped == ours);
+}
+
 TEST_F(XdndTest, ADropTheEditorDoesNotWelcomeIsRefused)
 {
     target_.welcome = false;
@@ -426,10 +458,7 @@ TEST_F(XdndTest, ADragRunsAcrossIdleCallsAndATargetThatNeverFinishesIsGivenUp)
     peer.startTarget(400, 10, 200, 200);
     ASSERT_EQ(peer.readLine(), "ready");
     pressAndMoveTo(450, 60);
-    struct Client : DragSourceClient {
-        void dragEnded(DragResult result) override { results.push_back(result); }
-        std::vector<DragResult> results;
-    } client;
+    RecordingDragClient client;
     const std::vector<uint8_t> bytes = textBytes("TEXT\nheld");
     ASSERT_TRUE(window_->dragSource().start(bytes.data(), bytes.size(), &client));
     sink_.events.clear();
@@ -460,6 +489,54 @@ TEST_F(XdndTest, ADragRunsAcrossIdleCallsAndATargetThatNeverFinishesIsGivenUp)
                                                "targets TARGETS ORL_CLIPBOARD_FORMAT",
                                                "drop held"}));
     EXPECT_TRUE(trace.contains("the target did not finish the drop"));
+}
+
+// The release arrives just before an idle call: the pointer already says no
+// button is held while the ButtonRelease still waits in the queue. The drag
+// goes by the events in order and drops where it was released.
+TEST_F(XdndTest, AReleaseStillQueuedWhenTheButtonsAreLookedAtDropsTheDrag)
+{
+    XdndPeer peer;
+    peer.startTarget(400, 10, 200, 200);
+    ASSERT_EQ(peer.readLine(), "ready");
+    pressAndMoveTo(450, 60);
+    RecordingDragClient client;
+    const std::vector<uint8_t> bytes = textBytes("TEXT\nreleased late");
+    ASSERT_TRUE(window_->dragSource().start(bytes.data(), bytes.size(), &client));
+    pumpFor(*window_, sink_, 30);
+    ASSERT_TRUE(window_->dragSource().dragging());
+
+    button(Button1, false);
+    // The buttons are looked at before the pump has taken the release.
+    auto& sender = dynamic_cast<x11::X11Window&>(*window_).dragSender();
+    sender.tick(tickCount() + 10 * x11::X11DragSender::kButtonCheckMs);
+    EXPECT_TRUE(window_->dragSource().dragging());
+    EXPECT_TRUE(client.results.empty());
+
+    EXPECT_TRUE(pumpUntil(*window_, sink_, [&] { return !client.results.empty(); }));
+    EXPECT_EQ(client.results, std::vector<DragResult>{DragResult::Dropped});
+    EXPECT_EQ(peer.readLine(), "enter 5 ORL_CLIPBOARD_FORMAT");
+    EXPECT_EQ(peer.readLine(), "targets TARGETS ORL_CLIPBOARD_FORMAT");
+    EXPECT_EQ(peer.readLine(), "drop " + x11test::toHex(bytes));
+    EXPECT_EQ(peer.wait(), 0);
+}
+
+// A drag whose release never comes (another client took the grab) still
+// ends once the buttons are up and nothing of ours is queued.
+TEST_F(XdndTest, AReleaseNeverSeenEndsTheDragAsRefused)
+{
+    pressAndMoveTo(900, 700);
+    RecordingDragClient client;
+    const std::vector<uint8_t> bytes = textBytes("TEXT\nlost");
+    ASSERT_TRUE(window_->dragSource().start(bytes.data(), bytes.size(), &client));
+    pumpFor(*window_, sink_, 30);
+    // The grab is broken: the release reaches no window of ours.
+    Display* own = dynamic_cast<x11::X11Window&>(*window_).display();
+    XUngrabPointer(own, CurrentTime);
+    XFlush(own);
+    button(Button1, false);
+    EXPECT_TRUE(pumpUntil(*window_, sink_, [&] { return !client.results.empty(); }));
+    EXPECT_EQ(client.results, std::vector<DragResult>{DragResult::Refused});
 }
 
 TEST_F(XdndTest, ReleasedOverNoTargetIsRefused)

@@ -199,7 +199,7 @@ TEST_F(ImportTest, OnlyRegularFilesThatReadAsPresetsComeIn)
 TEST_F(ImportTest, AFileNamedManyTimesComesInOnce)
 {
     std::string paths;
-    for (int i = 0; i < 2000; ++i)
+    for (size_t i = 0; i + 2 < ModulePresetList::kMaxImportLines; ++i)
         paths += dir.file("outside/Bass.h2p") + "\n";
     paths += dir.file("outside/./Bass.h2p") + "\n" + dir.file("outside/../outside/Bass.h2p");
     PresetImportReport report;
@@ -240,6 +240,100 @@ TEST_F(ImportTest, ADropBringsInABoundedNumberOfFilesAndBytes)
         << report.firstReason;
     EXPECT_TRUE(dir.exists(presets() + "/Keys/One.h2p"));
     EXPECT_FALSE(dir.exists(presets() + "/Keys/Two.h2p"));
+}
+
+// A drop of many lines naming one preset: only the first lines are looked
+// at, the file comes in once, and what lies past them (a file that would
+// otherwise come in) is refused unread.
+TEST_F(ImportTest, AHugeDropIsReadOnlyUpToItsLineBound)
+{
+    write("outside/Last.h2p", state("last"));
+    std::string paths;
+    for (size_t i = 0; i < 200000; ++i)
+        paths += dir.file("outside/Bass.h2p") + "\n";
+    paths += dir.file("outside/Last.h2p") + "\n";
+    PresetImportReport report;
+    EXPECT_EQ(list->importFiles(paths.c_str(), keys, true, &report), 1);
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_NE(
+        report.firstReason.find("at most " + std::to_string(ModulePresetList::kMaxImportLines)),
+        std::string::npos)
+        << report.firstReason;
+    EXPECT_EQ(inKeys("Bass 2.h2p"), state("outside bass"));
+    EXPECT_FALSE(dir.exists(presets() + "/Keys/Last.h2p"));
+}
+
+// Dropping the same file again and again brings it in once; a file whose
+// bytes are those of a preset of the folder under another name is not
+// brought in either. A copy of a file of that very folder still is.
+TEST_F(ImportTest, BytesTheFolderHoldsAlreadyAreNotImportedAgain)
+{
+    for (int drop = 0; drop < 16; ++drop) {
+        SCOPED_TRACE(drop);
+        PresetImportReport report;
+        EXPECT_EQ(list->importFiles(dir.file("outside/Bass.h2p").c_str(), keys, true, &report),
+                  drop == 0 ? 1 : 0);
+        EXPECT_EQ(report.refused, drop == 0 ? 0 : 1);
+        if (drop > 0) {
+            EXPECT_EQ(report.firstReason, "\"Bass.h2p\" is in the folder already");
+        }
+    }
+    EXPECT_EQ(inKeys("Bass 2.h2p"), state("outside bass"));
+    EXPECT_FALSE(dir.exists(presets() + "/Keys/Bass 3.h2p"));
+
+    write("outside/Renamed.h2p", state("other bass 1")); // the bytes of Keys/Bass 1.h2p
+    write("outside/Longer.h2p", state("other bass 12")); // one byte more: another preset
+    const std::string both =
+        dir.file("outside/Renamed.h2p") + "\n" + dir.file("outside/Longer.h2p");
+    EXPECT_EQ(list->importFiles(both.c_str(), keys, false), 1);
+    EXPECT_FALSE(dir.exists(presets() + "/Keys/Renamed.h2p"));
+    EXPECT_TRUE(dir.exists("outside/Renamed.h2p"));
+    EXPECT_EQ(inKeys("Longer.h2p"), state("other bass 12"));
+
+    // Within one drop, two files of the same bytes come in once.
+    write("a/Twin.h2p", state("twin"));
+    write("b/Twin.h2p", state("twin"));
+    const std::string twins = dir.file("a/Twin.h2p") + "\n" + dir.file("b/Twin.h2p");
+    EXPECT_EQ(list->importFiles(twins.c_str(), keys, true), 1);
+    EXPECT_FALSE(dir.exists(presets() + "/Keys/Twin 1.h2p"));
+
+    const std::string keysBass = dir.file(presets() + "/Keys/Bass.h2p");
+    EXPECT_EQ(list->importFiles(keysBass.c_str(), keys, true), 1);
+    EXPECT_EQ(inKeys("Bass 3.h2p"), state("other bass"));
+}
+
+// In steps: with no time to spare each call takes one line, the limits
+// given bound the import, and a folder that goes away ends it.
+TEST_F(ImportTest, AnImportRunsInStepsWithinItsLimits)
+{
+    std::string paths;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "steps/S" + std::to_string(i) + ".h2p";
+        write(name, state(name));
+        paths += dir.file(name) + "\n";
+    }
+    auto run = list->startImport(paths.c_str(), keys, true, PresetImportLimits{3, 1u << 20});
+    ASSERT_NE(run, nullptr);
+    int calls = 1;
+    while (!list->continueImport(*run, 0))
+        ++calls;
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(run->report.imported, 3);
+    EXPECT_EQ(run->report.refused, 1);
+    EXPECT_NE(run->report.firstReason.find("\"S3.h2p\" was not taken: this editor"),
+              std::string::npos)
+        << run->report.firstReason;
+
+    auto gone = list->startImport(paths.c_str(), root, true, PresetImportLimits{10, 1u << 20});
+    ASSERT_NE(gone, nullptr);
+    EXPECT_FALSE(list->continueImport(*gone, 0));
+    list->setFolders(nullptr);
+    EXPECT_TRUE(list->continueImport(*gone, 0));
+    EXPECT_EQ(gone->report.imported, 1);
+    EXPECT_EQ(gone->report.refused, 3);
+    EXPECT_NE(gone->report.firstReason.find("its folder is gone"), std::string::npos);
+    EXPECT_EQ(list->startImport(paths.c_str(), keys, true, PresetImportLimits{10, 1u << 20}),
+              nullptr);
 }
 
 } // namespace
