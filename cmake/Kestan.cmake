@@ -72,8 +72,11 @@ function(kk_add_gtest_program target dir labels)
       set(filter "--gtest_filter=-${skipped}")
     endif()
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
+    # A program that hangs under the emulator fails after ten minutes
+    # instead of holding the run until CI gives up on it.
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "KK_TEST_DATA=${KK_EMULATED_ROOT}${dir}" LABELS "${labels}")
+      ENVIRONMENT "KK_TEST_DATA=${KK_EMULATED_ROOT}${dir}" LABELS "${labels}"
+      TIMEOUT 600)
   elseif(labels)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${labels})

@@ -158,7 +158,7 @@ struct DeliverAtUnload {
 };
 const DeliverAtUnload deliverAtUnload;
 
-}  // namespace
+} // namespace
 
 void debugOutput(const char* text) { send(Channel::trace, text); }
 
@@ -233,4 +233,4 @@ void resetTraceDestination()
 
 uint64_t droppedTracePieces() { return ring().dropped.load(std::memory_order_relaxed); }
 
-}  // namespace platform
+} // namespace platform

@@ -76,4 +76,4 @@ TEST(FactoryLevels, EveryPresetPlaysTheDemoPhraseAtTheReferenceLoudness)
 
 } // namespace
 
-}  // namespace FactoryLevels_xtest
+} // namespace FactoryLevels_xtest

@@ -239,4 +239,4 @@ TEST_F(PresetSaverEditorTest, DropsPastTheSessionsImportBudgetAreRefusedWithANot
 
 } // namespace
 
-}  // namespace AM_PresetSaverEditor_test
+} // namespace AM_PresetSaverEditor_test

@@ -109,4 +109,4 @@ TEST(DirtyRect, UnitesIntoTheBoundingRectangle)
 
 } // namespace
 
-}  // namespace DirtyRect_test
+} // namespace DirtyRect_test

@@ -181,6 +181,6 @@ TEST_F(TraceDestinationTest, AnInstalledSinkStillReceivesEverything)
     EXPECT_EQ(written("stderr.txt"), "");
 }
 
-}  // namespace
+} // namespace
 
 } // namespace Trace_test

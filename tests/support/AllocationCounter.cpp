@@ -46,7 +46,7 @@ void* countedAlloc(std::size_t size, std::size_t align)
         throw std::bad_alloc();
     return p;
 }
-}  // namespace
+} // namespace
 
 namespace testsupport {
 
@@ -59,7 +59,7 @@ AllocationCounter::~AllocationCounter() { tl_counting = wasActive_; }
 
 uint64_t AllocationCounter::count() const { return tl_allocations - start_; }
 
-}  // namespace testsupport
+} // namespace testsupport
 
 void* operator new(std::size_t size) { return countedAlloc(size, 0); }
 void* operator new[](std::size_t size) { return countedAlloc(size, 0); }

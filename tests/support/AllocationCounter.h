@@ -22,4 +22,4 @@ private:
     bool wasActive_;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

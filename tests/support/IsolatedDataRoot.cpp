@@ -48,4 +48,4 @@ private:
 
 const IsolatedDataRoot isolatedDataRoot;
 
-}  // namespace
+} // namespace

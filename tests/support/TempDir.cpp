@@ -76,4 +76,4 @@ bool TempDir::exists(const std::string& relative) const
     return std::filesystem::exists(std::filesystem::symlink_status(fromUtf8(file(relative)), ec));
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -104,4 +104,4 @@ void TraceCapture::clear()
     boxes_.clear();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -43,4 +43,4 @@ private:
     std::vector<std::string> boxes_;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

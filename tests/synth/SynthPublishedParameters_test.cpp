@@ -71,6 +71,6 @@ TEST(SynthPublishedParameters, EveryHostValueSurvivesAChunkReload)
     }
 }
 
-}  // namespace
+} // namespace
 
 } // namespace SynthPublishedParameters_test

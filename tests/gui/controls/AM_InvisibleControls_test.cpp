@@ -134,4 +134,4 @@ TEST_F(InvisibleControlsTest, EditModeShowsTheirFramesOverTheSkin)
 
 } // namespace
 
-}  // namespace AM_InvisibleControls_test
+} // namespace AM_InvisibleControls_test

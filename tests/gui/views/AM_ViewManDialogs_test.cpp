@@ -614,4 +614,4 @@ TEST_F(EditorTest, WithoutABufferOrUserDataTheControlGetsTheAcceptedText)
 
 } // namespace
 
-}  // namespace AM_ViewManDialogs_test
+} // namespace AM_ViewManDialogs_test

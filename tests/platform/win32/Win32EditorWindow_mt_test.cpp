@@ -23,29 +23,38 @@ TEST(Win32EditorWindowThreads, WindowsOpenAndCloseOnSeveralThreadsAtOnce)
     constexpr int kThreads = 4;
     constexpr int kRounds = 40;
     std::atomic<int> failures{0};
+    std::atomic<int> parentsMissing{0};
+    std::atomic<DWORD> lastError{0};
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             win32test::TestParent parent(64, 64);
+            if (parent.hwnd() == nullptr) {
+                lastError = ::GetLastError();
+                ++parentsMissing;
+            }
             // All start together, so that opens and closes overlap.
             ++ready;
             while (ready.load() < kThreads)
                 std::this_thread::yield();
             for (int round = 0; round < kRounds; ++round) {
                 auto window = platform::openWin32EditorWindow(parent.handle(), 16, 16);
-                if (window == nullptr || !::IsWindow(reinterpret_cast<HWND>(window->nativeHandle())))
+                if (window == nullptr || !::IsWindow(reinterpret_cast<HWND>(window->nativeHandle()))) {
+                    lastError = ::GetLastError();
                     ++failures;
+                }
                 win32test::serveMessages();
             }
         });
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(failures.load(), 0);
+    ASSERT_EQ(parentsMissing.load(), 0) << "error " << lastError.load();
+    EXPECT_EQ(failures.load(), 0) << "error " << lastError.load();
     EXPECT_EQ(platform::win32EditorWindowCount(), 0);
 }
 
 } // namespace
 
-}  // namespace Win32EditorWindow_mt_test
+} // namespace Win32EditorWindow_mt_test

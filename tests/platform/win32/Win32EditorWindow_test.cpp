@@ -606,8 +606,9 @@ protected:
             const int width = ::GetSystemMetrics(SM_CXSCREEN);
             const int height = ::GetSystemMetrics(SM_CYSCREEN);
             input.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
-            input.mi.dx = static_cast<LONG>((screen.x * 65536 + width / 2) / width);
-            input.mi.dy = static_cast<LONG>((screen.y * 65536 + height / 2) / height);
+            // Rounded up: the system truncates when it maps back to pixels.
+            input.mi.dx = static_cast<LONG>((screen.x * 65536 + width - 1) / width);
+            input.mi.dy = static_cast<LONG>((screen.y * 65536 + height - 1) / height);
         }
         ::SendInput(1, &input, sizeof input);
     }

@@ -106,19 +106,12 @@ class TestParent {
 public:
     TestParent(int width, int height)
     {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &TestParent::procedure;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-        windowClass.lpszClassName = L"KestanK4.test.parent";
-        ::RegisterClassExW(&windowClass);
         RECT rect{0, 0, width, height};
         ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        hwnd_ = ::CreateWindowExW(0, windowClass.lpszClassName, L"test parent",
+        hwnd_ = ::CreateWindowExW(0, className(), L"test parent",
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                  windowClass.hInstance, this);
+                                  ::GetModuleHandleW(nullptr), this);
         ::ShowWindow(hwnd_, SW_SHOWNORMAL);
         ::UpdateWindow(hwnd_);
     }
@@ -132,6 +125,25 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     uintptr_t handle() const { return reinterpret_cast<uintptr_t>(hwnd_); }
+
+    // The class is registered once, before any window of it is made: parents
+    // opened on several threads at once must not register it side by side
+    // (the system may then refuse a window of a class another thread is
+    // still registering).
+    static const wchar_t* className()
+    {
+        static const wchar_t* const name = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = &TestParent::procedure;
+            windowClass.hInstance = ::GetModuleHandleW(nullptr);
+            windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+            windowClass.lpszClassName = L"KestanK4.test.parent";
+            ::RegisterClassExW(&windowClass);
+            return windowClass.lpszClassName;
+        }();
+        return name;
+    }
     // Destroys the window (its children with it).
     void destroy()
     {
@@ -190,8 +202,10 @@ inline void pointerToScreen(int x, int y)
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = static_cast<LONG>((x * 65536 + width / 2) / width);
-    input.mi.dy = static_cast<LONG>((y * 65536 + height / 2) / height);
+    // The system maps the 0..65535 range back to pixels by truncating:
+    // rounding up lands on the pixel itself on any screen width.
+    input.mi.dx = static_cast<LONG>((x * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((y * 65536 + height - 1) / height);
     ::SendInput(1, &input, sizeof input);
 }
 

@@ -39,4 +39,4 @@ TEST(Win32Trace, TheRealtimeMarkIsPerThreadAndKeepsTheLastError)
 
 } // namespace
 
-}  // namespace Win32Trace_mt_test
+} // namespace Win32Trace_mt_test

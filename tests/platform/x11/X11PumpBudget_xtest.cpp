@@ -226,4 +226,4 @@ TEST_F(X11PumpBudgetTest, TheLatestPositionIsAnsweredBeforeTheNextMessageOfTheDr
 
 } // namespace
 
-}  // namespace X11PumpBudget_xtest
+} // namespace X11PumpBudget_xtest

@@ -78,4 +78,4 @@ TEST_F(WorkAreaTest, TheDesktopsWorkAreaOrTheWholeScreen)
 
 } // namespace
 
-}  // namespace X11WorkArea_xtest
+} // namespace X11WorkArea_xtest
