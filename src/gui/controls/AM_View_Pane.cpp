@@ -35,25 +35,14 @@ struct GraphicNames {
 };
 const GraphicNames kGraphicNames;
 
-constexpr const char* kLayerKey = "layer";
-constexpr const char* kMovableKey = "movable";
-constexpr const char* kHideOnInitKey = "hideOnInit";
 constexpr const char* kRackMemberKey = "RackMember";
-constexpr const char* kYes = "YES";
 
 } // namespace
 
 AM_View_Pane::AM_View_Pane(AM_ViewMan* viewMan, const AM_Rect* bounds)
-    : AM_ViewControl(viewMan, bounds)
+    : AM_LayerContainer(viewMan, bounds, {kPaneType, "Layer", "layer", false, true})
 {
-    char name[kGuiNameBytes];
-    std::snprintf(name, sizeof name, "Pane %u", unsigned(getId()));
-    setName(name);
-    for (int32_t n = 0; n < kMaxLayers; ++n) {
-        std::snprintf(layerNames_[n], kLayerNameBytes, "Layer %d", int(n + 1));
-    }
     numLayers_ = 1;
-    isContainer_ = 1;
     initControl(0, 1, kPorts, 0, nullptr, 3, kColourNames, kMaxLayers, kGraphicNames.names,
                 false);
 }
@@ -161,16 +150,9 @@ void AM_View_Pane::applyLayer(int32_t layer)
     redraw();
 }
 
-const char* AM_View_Pane::getLayerName(int32_t layer)
-{
-    return layer >= 0 && layer < kMaxLayers ? layerNames_[layer] : nullptr;
-}
-
 bool AM_View_Pane::setLayerName(int32_t layer, const char* name)
 {
-    if (layer < 0 || layer >= kMaxLayers) {
-        AM_STD::printv("%s: layer %d refused (layers 0 to %d)\n", getName(), int(layer),
-                       int(kMaxLayers - 1));
+    if (!layerInRange(layer)) {
         return false;
     }
     std::snprintf(layerNames_[layer], kLayerNameBytes, "%s", name != nullptr ? name : "");
@@ -178,19 +160,6 @@ bool AM_View_Pane::setLayerName(int32_t layer, const char* name)
         applyLayer(layer);
     }
     return true;
-}
-
-void AM_View_Pane::addLayer(const char* name)
-{
-    if (numLayers_ >= kMaxLayers) {
-        AM_STD::printv("%s: no layer added, it has %d already\n", getName(), int(kMaxLayers));
-        return;
-    }
-    ++numLayers_;
-    if (name != nullptr && name[0] != '\0') {
-        std::snprintf(layerNames_[numLayers_ - 1], kLayerNameBytes, "%s", name);
-    }
-    selectLayer(numLayers_ - 1);
 }
 
 // --- Children and visibility.
@@ -208,22 +177,9 @@ void AM_View_Pane::addControl(AM_ViewControl* child, uint32_t layerMask, bool of
     }
 }
 
-void AM_View_Pane::setVisible(bool visible, uint32_t layers, bool withSiblings)
+uint32_t AM_View_Pane::followingLayers() const
 {
-    if ((layerMask_ & layers) != 0) {
-        if (visible_ != 0 && !visible) {
-            redraw();
-        }
-        if (!visible) {
-            state_ &= ~kStateSelected;
-        }
-        visible_ = visible ? 1 : 0;
-        showChildrenOnLayers(1u << currentLayer_, visible);
-    }
-    if (withSiblings) {
-        setSiblingsVisible(visible, layers);
-    }
-    redraw();
+    return 1u << currentLayer_;
 }
 
 void AM_View_Pane::setGraphic(AM_Graphic* graphic, int32_t slot)
@@ -237,23 +193,10 @@ void AM_View_Pane::setGraphic(AM_Graphic* graphic, int32_t slot)
 void AM_View_Pane::receiveMessage(AM_Object* sender, uint32_t message, uint32_t arg, void* ptr)
 {
     switch (message) {
-    case kPaneMsgEmbed:
-        embed(dynamic_cast<AM_ViewControl*>(sender), arg);
-        break;
     case kCtlMsgRename:
-        if (ptr != nullptr && ptr == static_cast<void*>(layerNames_[currentLayer_])) {
-            if (!AM_isWritableScriptName(layerNames_[currentLayer_])) {
-                AM_STD::printv("%s: layer name refused, a script line cannot hold it\n",
-                               getName());
-                std::memcpy(layerNames_[currentLayer_], renameBackup_, kLayerNameBytes);
-            }
+        if (takeRename(ptr)) {
             redraw();
             return;
-        }
-        break;
-    case kPaneMsgGuiLoaded:
-        if (hideOnInit_) {
-            setVisible(false, kAllLayers, false);
         }
         break;
     case kPaneMsgModuleSelected:
@@ -265,28 +208,7 @@ void AM_View_Pane::receiveMessage(AM_Object* sender, uint32_t message, uint32_t 
     default:
         break;
     }
-    AM_ViewControl::receiveMessage(sender, message, arg, ptr);
-}
-
-void AM_View_Pane::embed(AM_ViewControl* sender, uint32_t mask)
-{
-    if (sender == nullptr || sender == this || (state_ & kStateInsideSelected) != 0) {
-        return;
-    }
-    // A container cannot be moved into its own subtree.
-    for (AM_ViewControl* up = this; up != nullptr; up = up->getParentControl()) {
-        if (up == sender) {
-            AM_STD::printv("%s cannot take %s: it lies inside it\n", getName(),
-                           sender->getName());
-            return;
-        }
-    }
-    const float before = sender->getBounds().x;
-    sender->redraw();
-    sender->unlink();
-    addControl(sender, mask, false);
-    AM_STD::printv("%s - %f %f\n", sender->getName(), double(before),
-                   double(sender->getBounds().x));
+    AM_LayerContainer::receiveMessage(sender, message, arg, ptr);
 }
 
 void AM_View_Pane::moduleSelected(const char* module, uint32_t on)
@@ -388,23 +310,8 @@ void AM_View_Pane::copyProperties(AM_ViewControl* clone)
     }
 }
 
-void AM_View_Pane::writeControl(std::string* script)
+void AM_View_Pane::writeOwnProperties(AM_ScriptWriter& writer)
 {
-    AM_ViewControl::writeControl(script);
-    if (script == nullptr) {
-        return;
-    }
-    AM_ScriptWriter writer(*script);
-    // The layers' background graphics are among the slot lines above.
-    for (int32_t n = 0; n < numLayers_; ++n) {
-        writer.property(getName(), kLayerKey, n, layerNames_[n]);
-    }
-    if (movable_) {
-        writer.property(getName(), kMovableKey, 0, kYes);
-    }
-    if (hideOnInit_) {
-        writer.property(getName(), kHideOnInitKey, 0, kYes);
-    }
     if (rackMember_) {
         writer.property(getName(), kRackMemberKey, 0, kYes);
     }
@@ -412,29 +319,17 @@ void AM_View_Pane::writeControl(std::string* script)
 
 void AM_View_Pane::setProperty(const char* name, int32_t id, const char* value)
 {
-    AM_ViewControl::setProperty(name, id, value);
+    // The shared part refuses layers outside 0..31; a new name of the
+    // current layer applies it again on a collapsible pane.
+    AM_LayerContainer::setProperty(name, id, value);
     if (name == nullptr || value == nullptr) {
         return;
     }
-    const bool yes = std::strcmp(value, kYes) == 0;
     if (std::strcmp(name, kLayerKey) == 0) {
-        if (id < 0 || id >= kMaxLayers) {
-            AM_STD::printv("%s: layer %d refused (layers 0 to %d)\n", getName(), int(id),
-                           int(kMaxLayers - 1));
-            return;
-        }
-        if (id >= numLayers_) {
-            numLayers_ = static_cast<uint8_t>(id + 1);
-        }
-        std::snprintf(layerNames_[id], kLayerNameBytes, "%s", value);
         if (collapsible_ && id == currentLayer_) {
             applyLayer(id);
         }
-    } else if (std::strcmp(name, kMovableKey) == 0 && yes) {
-        movable_ = true;
-    } else if (std::strcmp(name, kHideOnInitKey) == 0 && yes) {
-        hideOnInit_ = true;
-    } else if (std::strcmp(name, kRackMemberKey) == 0 && yes) {
+    } else if (std::strcmp(name, kRackMemberKey) == 0 && std::strcmp(value, kYes) == 0) {
         rackMember_ = true;
     }
 }

@@ -37,11 +37,6 @@ struct DragScratch {
 };
 DragScratch gDrag;
 
-bool rightButton(uint32_t buttons)
-{
-    return (buttons & 2u) != 0;
-}
-
 // An outline through the corners of a rectangle, rounded by radius.
 std::vector<float> roundedOutline(const AM_Rect& r, float radius)
 {
@@ -63,12 +58,6 @@ std::vector<float> roundedOutline(const AM_Rect& r, float radius)
         }
     }
     return points;
-}
-
-void frame(AM_Context* context, const AM_Rect& r, float width)
-{
-    const float points[] = {r.x, r.y, r.x + r.w, r.y, r.x + r.w, r.y + r.h, r.x, r.y + r.h};
-    context->drawPolyline(points, 4, width, true);
 }
 
 } // namespace
@@ -116,11 +105,7 @@ AM_ViewControl* AM_View_Pane::nextVisibleSibling() const
 
 bool AM_View_Pane::onMouseDown(const float* point, uint32_t buttons)
 {
-    if (point == nullptr) {
-        return false;
-    }
-    if (rightButton(buttons)) {
-        showRunMenu(point);
+    if (pressOpensRunMenu(point, buttons)) {
         return false;
     }
     if (movable_) {
@@ -227,63 +212,24 @@ void AM_View_Pane::showRunMenu(const float* point)
     viewMan_->showMenu();
 }
 
-void AM_View_Pane::buildEditMenu(const float* point, bool open, uint32_t extra)
+void AM_View_Pane::addOwnEditItems()
 {
-    if (viewMan_ == nullptr) {
-        return;
-    }
-    if (open) {
-        viewMan_->beginMenu(this, point, kEditMenuId);
-        viewMan_->addMenuItem(0, 0, getName());
-    }
-    AM_ViewControl::buildEditMenu(point, false, extra);
-    if (viewMan_->isEditMode()) {
-        if (viewMan_->getFocusedControl() != nullptr) {
-            viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-            const uint32_t selection = viewMan_->addSubMenu(0, "Selection");
-            viewMan_->addMenuItem(selection, AM_menuCommand(kCmdEmbed, kMenuCodeOwnCommand),
-                                  "embed to Layer");
-        }
-        viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-        char rename[64];
-        std::snprintf(rename, sizeof rename, "rename %s", layerNames_[currentLayer_]);
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdRenameLayer, kMenuCodeOwnCommand), rename);
-        viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-        const auto check = [](bool on) { return on ? uint32_t(kMenuChecked) : uint32_t(kMenuCheckable); };
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdMovable, kMenuCodeOwnCommand), "movable", 0,
-                              check(movable_));
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdHideOnInit, kMenuCodeOwnCommand), "hideOnInit",
-                              0, check(hideOnInit_));
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdRackMember, kMenuCodeOwnCommand), "RackMember",
-                              0, check(rackMember_));
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdCollapsible, kMenuCodeOwnCommand),
-                              "collapsible", 0, check(collapsible_));
-        viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdSaveToFile, kMenuCodeOwnCommand),
-                              "save to file");
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdEditScript, kMenuCodeOwnCommand),
-                              "edit script");
-    }
-    if (open) {
-        viewMan_->showMenu();
-    }
+    viewMan_->addMenuItem(0, AM_menuCommand(kCmdRackMember, kMenuCodeOwnCommand), "RackMember", 0,
+                          checkFlags(rackMember_));
+    viewMan_->addMenuItem(0, AM_menuCommand(kCmdCollapsible, kMenuCodeOwnCommand), "collapsible",
+                          0, checkFlags(collapsible_));
+    viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
+    viewMan_->addMenuItem(0, AM_menuCommand(kCmdSaveToFile, kMenuCodeOwnCommand), "save to file");
+    viewMan_->addMenuItem(0, AM_menuCommand(kCmdEditScript, kMenuCodeOwnCommand), "edit script");
 }
 
-bool AM_View_Pane::handleMenuCommand(const float* point, uint32_t menuId, bool valid,
-                                     const AM_MenuItem* item)
+bool AM_View_Pane::handleOwnCommand(uint32_t menuId, uint32_t code, uint32_t sub,
+                                    const AM_MenuItem* item)
 {
-    if (!valid || item == nullptr) {
-        return true;
-    }
-    const uint32_t code = AM_menuCode(item->command);
-    const uint32_t sub = AM_menuSubIndex(item->command);
     if (menuId == kEditMenuId && handleEditCommand(code, sub, item)) {
         return true;
     }
-    if (menuId == kRunMenuId && handleRunCommand(code, sub)) {
-        return true;
-    }
-    return AM_ViewControl::handleMenuCommand(point, menuId, valid, item);
+    return menuId == kRunMenuId && handleRunCommand(code, sub);
 }
 
 bool AM_View_Pane::handleEditCommand(uint32_t code, uint32_t sub, const AM_MenuItem* item)
@@ -296,23 +242,10 @@ bool AM_View_Pane::handleEditCommand(uint32_t code, uint32_t sub, const AM_MenuI
     if (code != kMenuCodeOwnCommand || viewMan_ == nullptr) {
         return false;
     }
+    if (handleLayerEditCommand(sub)) {
+        return true;
+    }
     switch (sub) {
-    case kCmdMovable:
-        movable_ = !movable_;
-        return true;
-    case kCmdEmbed:
-        if (AM_ViewControl* focused = viewMan_->getFocusedControl()) {
-            focused->visitSelection(this, kPaneMsgEmbed, 1u << currentLayer_, nullptr);
-        }
-        return true;
-    case kCmdHideOnInit:
-        hideOnInit_ = !hideOnInit_;
-        return true;
-    case kCmdRenameLayer:
-        std::memcpy(renameBackup_, layerNames_[currentLayer_], kLayerNameBytes);
-        viewMan_->beginTextEntry(this, kRenameEntryId, layerNames_[currentLayer_],
-                                 kLayerNameBytes, layerNames_[currentLayer_]);
-        return true;
     case kCmdRackMember:
         rackMember_ = !rackMember_;
         return true;
@@ -413,11 +346,7 @@ void AM_View_Pane::draw(AM_Context* context)
                 base->draw(context, &bounds_, 1.0f);
             }
         }
-        if (border != nullptr) {
-            context->setColourFromObject(border);
-            frame(context, AM_Rect{bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1, bounds_.h - 1},
-                  0.8f);
-        }
+        drawBorder(context, border);
     }
     if (highlighted && highlightRadius_ > 0) {
         const AM_Rect r{bounds_.x + 1, bounds_.y + 1, bounds_.w - 2, bounds_.h - 2};
@@ -425,17 +354,4 @@ void AM_View_Pane::draw(AM_Context* context)
         context->setColourFromObject(highlight);
         context->drawPolyline(outline.data(), int(outline.size() / 2), 2.0f, true);
     }
-}
-
-void AM_View_Pane::drawEditFrame(AM_Context* context)
-{
-    AM_ViewControl::drawEditFrame(context);
-    if (context == nullptr || (state_ & kStateEditMode) == 0) {
-        return;
-    }
-    char caption[80];
-    std::snprintf(caption, sizeof caption, "%s - Layer %d", getName(), int(currentLayer_) + 1);
-    context->setFontSize(12.0f);
-    context->setColour(0.0f, 0.0f, 0.4f, 0.2f);
-    context->drawText(caption, &bounds_, 1, false);
 }

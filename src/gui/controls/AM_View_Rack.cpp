@@ -1,12 +1,10 @@
 #include "gui/controls/AM_View_Rack.h"
 
 #include "foundation/AM_STD.h"
-#include "gui/controls/AM_View_Pane.h"
 #include "gui/graphics/AM_Colour.h"
 #include "gui/graphics/AM_Context.h"
 #include "gui/graphics/AM_Graphic.h"
 #include "gui/views/AM_ControlMessages.h"
-#include "gui/views/AM_ScriptWriter.h"
 #include "gui/views/AM_ViewMan.h"
 
 #include <algorithm>
@@ -23,39 +21,16 @@ constexpr char kColourNames[][kGuiNameBytes] = {"Background", "Border", "ScrollB
                                                 "ScrollBar"};
 constexpr char kGraphicNames[][kGuiNameBytes] = {"RackBackground"};
 
-constexpr const char* kLayerKey = "layer";
-constexpr const char* kMovableKey = "movable";
-constexpr const char* kHideOnInitKey = "hideOnInit";
-constexpr const char* kYes = "YES";
-
 // Moves longer than this glide by the approach fraction per tick.
 constexpr float kGlideDistance = 10.0f;
 constexpr float kSettledApproach = 0.35f;
 constexpr float kSelectApproach = 0.75f;
 
-void frame(AM_Context* context, const AM_Rect& r, float width)
-{
-    const float points[] = {r.x, r.y, r.x + r.w, r.y, r.x + r.w, r.y + r.h, r.x, r.y + r.h};
-    context->drawPolyline(points, 4, width, true);
-}
-
-uint32_t checkFlags(bool on)
-{
-    return on ? uint32_t(kMenuChecked) : uint32_t(kMenuCheckable);
-}
-
 } // namespace
 
 AM_View_Rack::AM_View_Rack(AM_ViewMan* viewMan, const AM_Rect* bounds)
-    : AM_ViewControl(viewMan, bounds)
+    : AM_LayerContainer(viewMan, bounds, {kTypeName, "RackUnit", "unit", true, false})
 {
-    char name[kGuiNameBytes];
-    std::snprintf(name, sizeof name, "Rack %u", unsigned(getId()));
-    setName(name);
-    for (int32_t n = 0; n < kMaxUnits; ++n) {
-        std::snprintf(layerNames_[n], kUnitNameBytes, "RackUnit %d", int(n + 1));
-    }
-    isContainer_ = 1;
     numLayers_ = 0;
     initControl(0, 0, nullptr, 0, nullptr, 4, kColourNames, 1, kGraphicNames, true);
 }
@@ -273,29 +248,9 @@ void AM_View_Rack::addControl(AM_ViewControl* child, uint32_t layerMask, bool of
     }
 }
 
-void AM_View_Rack::setVisible(bool visible, uint32_t layers, bool withSiblings)
-{
-    if ((layerMask_ & layers) != 0) {
-        if (visible_ != 0 && !visible) {
-            redraw();
-        }
-        if (!visible) {
-            state_ &= ~kStateSelected;
-        }
-        visible_ = visible ? 1 : 0;
-        showChildrenOnLayers(shownUnits_, visible);
-    }
-    if (withSiblings) {
-        setSiblingsVisible(visible, layers);
-    }
-    redraw();
-}
-
 void AM_View_Rack::selectLayer(int32_t layer)
 {
-    if (layer < 0 || layer >= kMaxUnits) {
-        AM_STD::printv("%s: unit %d refused (units 0 to %d)\n", getName(), int(layer),
-                       int(kMaxUnits - 1));
+    if (!layerInRange(layer)) {
         return;
     }
     currentLayer_ = static_cast<uint8_t>(layer);
@@ -304,42 +259,7 @@ void AM_View_Rack::selectLayer(int32_t layer)
     redraw();
 }
 
-const char* AM_View_Rack::getLayerName(int32_t layer)
-{
-    return layer >= 0 && layer < kMaxUnits ? layerNames_[layer] : nullptr;
-}
-
-void AM_View_Rack::addLayer(const char* name)
-{
-    if (numLayers_ >= kMaxUnits) {
-        AM_STD::printv("%s: no unit added, it has %d already\n", getName(), int(kMaxUnits));
-        return;
-    }
-    ++numLayers_;
-    if (name != nullptr && name[0] != '\0') {
-        std::snprintf(layerNames_[numLayers_ - 1], kUnitNameBytes, "%s", name);
-    }
-    selectLayer(numLayers_ - 1);
-}
-
 // --- Messages.
-
-void AM_View_Rack::embed(AM_ViewControl* sender, uint32_t mask)
-{
-    if (sender == nullptr || sender == this || (state_ & kStateInsideSelected) != 0) {
-        return;
-    }
-    for (AM_ViewControl* up = this; up != nullptr; up = up->getParentControl()) {
-        if (up == sender) {
-            AM_STD::printv("%s cannot take %s: it lies inside it\n", getName(),
-                           sender->getName());
-            return;
-        }
-    }
-    sender->redraw();
-    sender->unlink();
-    addControl(sender, mask, true);
-}
 
 void AM_View_Rack::receiveMessage(AM_Object* sender, uint32_t message, uint32_t arg, void* ptr)
 {
@@ -351,21 +271,9 @@ void AM_View_Rack::receiveMessage(AM_Object* sender, uint32_t message, uint32_t 
             setUnitState(name, static_cast<int32_t>(arg));
         }
         break;
-    case kPaneMsgEmbed:
-        embed(dynamic_cast<AM_ViewControl*>(sender), arg);
-        break;
     case kCtlMsgRename:
-        if (ptr != nullptr && ptr == static_cast<void*>(layerNames_[currentLayer_]) &&
-            !AM_isWritableScriptName(layerNames_[currentLayer_])) {
-            AM_STD::printv("%s: unit name refused, a script line cannot hold it\n", getName());
-            std::memcpy(layerNames_[currentLayer_], renameBackup_, kUnitNameBytes);
-        }
+        takeRename(ptr);
         redraw();
-        break;
-    case kPaneMsgGuiLoaded:
-        if (hideOnInit_) {
-            setVisible(false, kAllLayers, false);
-        }
         break;
     case kPaneMsgModuleSelected:
         if (!announcing_ && arg > 0 && scrollMode_ > 0 && ptr != nullptr) {
@@ -390,18 +298,14 @@ void AM_View_Rack::receiveMessage(AM_Object* sender, uint32_t message, uint32_t 
     default:
         break;
     }
-    AM_ViewControl::receiveMessage(sender, message, arg, ptr);
+    AM_LayerContainer::receiveMessage(sender, message, arg, ptr);
 }
 
 // --- Mouse.
 
 bool AM_View_Rack::onMouseDown(const float* point, uint32_t buttons)
 {
-    if (point == nullptr) {
-        return false;
-    }
-    if ((buttons & 2u) != 0) {
-        showRunMenu(point);
+    if (pressOpensRunMenu(point, buttons)) {
         return false;
     }
     lastPoint_[0] = point[0];
@@ -461,77 +365,19 @@ void AM_View_Rack::showRunMenu(const float* point)
     viewMan_->showMenu();
 }
 
-void AM_View_Rack::buildEditMenu(const float* point, bool open, uint32_t extra)
+bool AM_View_Rack::handleOwnCommand(uint32_t menuId, uint32_t code, uint32_t sub,
+                                    const AM_MenuItem* item)
 {
-    if (viewMan_ == nullptr) {
-        return;
+    (void)item;
+    if (code != kMenuCodeOwnCommand) {
+        return false;
     }
-    if (open) {
-        viewMan_->beginMenu(this, point, kEditMenuId);
-        viewMan_->addMenuItem(0, 0, getName());
-    }
-    AM_ViewControl::buildEditMenu(point, false, extra);
-    if (viewMan_->isEditMode()) {
-        if (viewMan_->getFocusedControl() != nullptr) {
-            viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-            const uint32_t selection = viewMan_->addSubMenu(0, "Selection");
-            viewMan_->addMenuItem(selection, AM_menuCommand(kCmdEmbed, kMenuCodeOwnCommand),
-                                  "embed to Layer");
-        }
-        viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-        char rename[64];
-        std::snprintf(rename, sizeof rename, "rename %s", layerNames_[currentLayer_]);
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdRenameUnit, kMenuCodeOwnCommand), rename);
-        viewMan_->addMenuItem(0, 0, kMenuSeparatorText, 0, kMenuSeparator);
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdMovable, kMenuCodeOwnCommand), "movable", 0,
-                              checkFlags(movable_));
-        viewMan_->addMenuItem(0, AM_menuCommand(kCmdHideOnInit, kMenuCodeOwnCommand), "hideOnInit",
-                              0, checkFlags(hideOnInit_));
-    }
-    if (open) {
-        viewMan_->showMenu();
-    }
-}
-
-bool AM_View_Rack::handleMenuCommand(const float* point, uint32_t menuId, bool valid,
-                                     const AM_MenuItem* item)
-{
-    if (!valid || item == nullptr) {
+    if (menuId == kRunMenuId && (sub == kCmdAutoScroll || sub == kCmdSelectedOnTop)) {
+        const int32_t mode = sub == kCmdAutoScroll ? kAutoScroll : kSelectedOnTop;
+        scrollMode_ = scrollMode_ == mode ? kNoScroll : mode;
         return true;
     }
-    const uint32_t code = AM_menuCode(item->command);
-    const uint32_t sub = AM_menuSubIndex(item->command);
-    if (code == kMenuCodeOwnCommand && menuId == kRunMenuId) {
-        if (sub == kCmdAutoScroll || sub == kCmdSelectedOnTop) {
-            const int32_t mode = sub == kCmdAutoScroll ? kAutoScroll : kSelectedOnTop;
-            scrollMode_ = scrollMode_ == mode ? kNoScroll : mode;
-            return true;
-        }
-    }
-    if (code == kMenuCodeOwnCommand && menuId == kEditMenuId && viewMan_ != nullptr) {
-        switch (sub) {
-        case kCmdMovable:
-            movable_ = !movable_;
-            return true;
-        case kCmdEmbed:
-            if (AM_ViewControl* focused = viewMan_->getFocusedControl()) {
-                focused->visitSelection(this, kPaneMsgEmbed, 1u << currentLayer_, nullptr);
-            }
-            return true;
-        case kCmdHideOnInit:
-            hideOnInit_ = !hideOnInit_;
-            return true;
-        case kCmdRenameUnit:
-            std::memcpy(renameBackup_, layerNames_[currentLayer_], kUnitNameBytes);
-            viewMan_->beginTextEntry(this, AM_View_Pane::kRenameEntryId,
-                                     layerNames_[currentLayer_], kUnitNameBytes,
-                                     layerNames_[currentLayer_]);
-            return true;
-        default:
-            break;
-        }
-    }
-    return AM_ViewControl::handleMenuCommand(point, menuId, valid, item);
+    return menuId == kEditMenuId && handleLayerEditCommand(sub);
 }
 
 // --- Drawing.
@@ -555,16 +401,12 @@ void AM_View_Rack::draw(AM_Context* context)
         context->setColourFromObject(fill);
         context->fillRect(&bounds_);
     }
-    if (AM_Colour* border = getColour(kBorder)) {
-        context->setColourFromObject(border);
-        frame(context, AM_Rect{bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1, bounds_.h - 1},
-              0.8f);
-    }
+    drawBorder(context, getColour(kBorder));
     const AM_Rect track{bounds_.x + 0.5f + bounds_.w - kScrollBarWidth, bounds_.y + 0.5f,
                         kScrollBarWidth, bounds_.h - 1};
     if (AM_Colour* trackColour = getColour(kScrollBorder)) {
         context->setColourFromObject(trackColour);
-        frame(context, track, 0.8f);
+        drawFrame(context, track, 0.8f);
     }
     AM_Colour* thumbColour = getColour(kScrollBar);
     if (thumbColour != nullptr && overflows() && columnHeight_ > 0.0f) {
@@ -583,60 +425,4 @@ void AM_View_Rack::drawOverlay(AM_Context* context)
         clipPushed_ = nullptr;
     }
     AM_ViewControl::drawOverlay(context);
-}
-
-void AM_View_Rack::drawEditFrame(AM_Context* context)
-{
-    AM_ViewControl::drawEditFrame(context);
-    if (context == nullptr || (state_ & kStateEditMode) == 0) {
-        return;
-    }
-    char caption[80];
-    std::snprintf(caption, sizeof caption, "%s - Layer %d", getName(), int(currentLayer_) + 1);
-    context->setFontSize(12.0f);
-    context->setColour(0.0f, 0.0f, 0.4f, 0.2f);
-    context->drawText(caption, &bounds_, 1, false);
-}
-
-// --- The script.
-
-void AM_View_Rack::writeControl(std::string* script)
-{
-    AM_ViewControl::writeControl(script);
-    if (script == nullptr) {
-        return;
-    }
-    AM_ScriptWriter writer(*script);
-    for (int32_t n = 0; n < numLayers_; ++n) {
-        writer.property(getName(), kLayerKey, n, layerNames_[n]);
-    }
-    if (movable_) {
-        writer.property(getName(), kMovableKey, 0, kYes);
-    }
-    if (hideOnInit_) {
-        writer.property(getName(), kHideOnInitKey, 0, kYes);
-    }
-}
-
-void AM_View_Rack::setProperty(const char* name, int32_t id, const char* value)
-{
-    AM_ViewControl::setProperty(name, id, value);
-    if (name == nullptr || value == nullptr) {
-        return;
-    }
-    if (std::strcmp(name, kLayerKey) == 0) {
-        if (id < 0 || id >= kMaxUnits) {
-            AM_STD::printv("%s: unit %d refused (units 0 to %d)\n", getName(), int(id),
-                           int(kMaxUnits - 1));
-            return;
-        }
-        if (id >= numLayers_) {
-            numLayers_ = static_cast<uint8_t>(id + 1);
-        }
-        std::snprintf(layerNames_[id], kUnitNameBytes, "%s", value);
-    } else if (std::strcmp(name, kMovableKey) == 0 && std::strcmp(value, kYes) == 0) {
-        movable_ = true;
-    } else if (std::strcmp(name, kHideOnInitKey) == 0 && std::strcmp(value, kYes) == 0) {
-        hideOnInit_ = true;
-    }
 }

@@ -16,25 +16,20 @@
 //
 // GUI thread only.
 
-#include "gui/views/AM_ViewControl.h"
+#include "gui/controls/AM_LayerContainer.h"
 
 #include <cstdint>
 
-class AM_View_Rack : public AM_ViewControl {
+class AM_View_Rack : public AM_LayerContainer {
 public:
-    static constexpr int32_t kMaxUnits = 32;
-    static constexpr int32_t kUnitNameBytes = 32;
+    static constexpr int32_t kMaxUnits = kMaxLayers;
+    static constexpr int32_t kUnitNameBytes = kLayerNameBytes;
     // Scroll modes.
     enum ScrollMode : int32_t { kNoScroll = 0, kAutoScroll = 1, kSelectedOnTop = 2 };
     // How setUnitState treats a unit.
     enum UnitState : int32_t { kHideUnit = 0, kShowUnit = 1, kSelectUnit = 2 };
-    // Sub-indices of the rack's own menu commands (code 5).
-    enum Command : uint32_t {
-        kCmdMovable = 1,
-        kCmdEmbed = 2,
-        kCmdHideOnInit = 3,
-        kCmdRenameUnit = 4,
-    };
+    // The rename of the current unit (edit menu, code 5).
+    static constexpr uint32_t kCmdRenameUnit = kCmdRename;
     // Run menu: the two scroll modes.
     static constexpr uint32_t kCmdAutoScroll = 1;
     static constexpr uint32_t kCmdSelectedOnTop = 2;
@@ -56,23 +51,13 @@ public:
     void onMouseWheel(float steps) override;
     // One layout step while the rack is visible.
     void onTimer() override;
-    bool handleMenuCommand(const float* point, uint32_t menuId, bool valid,
-                           const AM_MenuItem* item) override;
-    void buildEditMenu(const float* point, bool open, uint32_t extra) override;
 
     void draw(AM_Context* context) override;
-    void drawEditFrame(AM_Context* context) override;
     void drawOverlay(AM_Context* context) override;
-    void setVisible(bool visible, uint32_t layers, bool withSiblings) override;
     // A mask of all ones adds a new unit for the child.
     void addControl(AM_ViewControl* child, uint32_t layerMask, bool offset) override;
 
     void selectLayer(int32_t layer) override;
-    const char* getLayerName(int32_t layer) override;
-    void addLayer(const char* name) override;
-
-    void writeControl(std::string* script) override;
-    void setProperty(const char* name, int32_t id, const char* value) override;
 
     // One tick of the layout (the child is not needed: the whole column is
     // laid out).
@@ -90,8 +75,14 @@ public:
     int32_t getScrollMode() const { return scrollMode_; }
     void setScrollMode(int32_t mode) { scrollMode_ = mode; }
     const char* getSelectedUnit() const { return selectedUnit_; }
-    bool isMovable() const { return movable_; }
-    bool isHideOnInit() const { return hideOnInit_; }
+
+protected:
+    // The children of the shown units follow the rack's visibility.
+    uint32_t followingLayers() const override { return shownUnits_; }
+    // The two scroll modes.
+    void showRunMenu(const float* point) override;
+    bool handleOwnCommand(uint32_t menuId, uint32_t code, uint32_t sub,
+                          const AM_MenuItem* item) override;
 
 private:
     // Sets the scroll offset within [rack height - column height, 0],
@@ -101,16 +92,11 @@ private:
     bool overflows() const { return columnHeight_ > bounds_.h; }
     // Scrolls to or lifts the children of unit n as the scroll mode says.
     void bringUnitForward(int32_t unit);
-    void showRunMenu(const float* point);
-    void embed(AM_ViewControl* sender, uint32_t mask);
     // Runs a child operation with invalidation limited to the rack.
     template <class F>
     void clipped(F&& operation);
 
-    char layerNames_[kMaxUnits][kUnitNameBytes] = {};
     uint32_t shownUnits_ = 0xFFFFFFFFu;
-    bool movable_ = false;
-    bool hideOnInit_ = false;
     bool contentFits_ = false;
     float columnHeight_ = 0.0f;
     float scrollOffset_ = 0.0f;
@@ -123,5 +109,4 @@ private:
     AM_Context* clipPushed_ = nullptr;
     // Message 49 that this rack sends is not taken back by itself.
     bool announcing_ = false;
-    char renameBackup_[kUnitNameBytes] = {};
 };

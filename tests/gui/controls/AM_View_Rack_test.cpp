@@ -6,6 +6,10 @@
 #include "gui/graphics/AM_Colour.h"
 #include "gui/graphics/AM_Context.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace AM_View_Rack_test {
 
 namespace {
@@ -19,6 +23,14 @@ public:
     void pushClip() override { ++depth; }
     void popClip() override { --depth; }
     int depth = 0;
+};
+
+// A context that keeps the texts drawn.
+class TextRecordingContext : public AM_Context {
+public:
+    void drawPolyline(const float*, int, float, bool) override {}
+    void drawText(const char* text, const AM_Rect*, int, bool) override { texts.push_back(text); }
+    std::vector<std::string> texts;
 };
 
 class RackTest : public ControlTest {
@@ -48,6 +60,19 @@ protected:
         auto* c = new AM_Colour(vm.get(), name, rgba);
         vm->addColour(c);
         return c;
+    }
+    std::vector<std::string> menuTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& i : vm->items)
+            texts.push_back(i.text);
+        return texts;
+    }
+    static AM_MenuItem ownCommand(uint32_t sub)
+    {
+        AM_MenuItem chosen;
+        chosen.command = AM_menuCommand(sub, kMenuCodeOwnCommand);
+        return chosen;
     }
 };
 
@@ -285,6 +310,99 @@ TEST_F(RackTest, RunMenuSwitchesTheScrollMode)
         EXPECT_TRUE(r->handleMenuCommand(at, kRunMenuId, true, &chosen));
         EXPECT_EQ(r->getScrollMode(), c.mode);
     }
+}
+
+TEST_F(RackTest, EditCommandsToggleTheSwitchesAndRenameTheCurrentUnit)
+{
+    AM_View_Pane* root = make<AM_View_Pane>("Pane", {0, 0, 400, 400});
+    auto* r = make<AM_View_Rack>("Rack", {10, 10, 200, 300}, root);
+    r->setProperty("layer", 0, "Osc");
+    r->setProperty("layer", 1, "Env");
+    r->selectLayer(1);
+    vm->setRootViewForTest(root);
+    vm->setEditMode(true);
+    ASSERT_TRUE(vm->isEditMode());
+    const float at[2] = {5, 5};
+    r->buildEditMenu(at, true, 0);
+    // The name first; the rack's items end the menu.
+    const std::vector<std::string> texts = menuTexts();
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts.front(), r->getName());
+    const std::vector<std::string> tail(texts.end() - 5, texts.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"-", "rename Env", "-", "movable", "hideOnInit"}));
+
+    // Each command flips its own switch only.
+    struct Step {
+        uint32_t sub;
+        bool movable;
+        bool hideOnInit;
+    };
+    const Step steps[] = {{AM_View_Rack::kCmdMovable, true, false},
+                          {AM_View_Rack::kCmdHideOnInit, true, true},
+                          {AM_View_Rack::kCmdMovable, false, true},
+                          {AM_View_Rack::kCmdHideOnInit, false, false}};
+    for (const Step& s : steps) {
+        const AM_MenuItem chosen = ownCommand(s.sub);
+        EXPECT_TRUE(r->handleMenuCommand(at, kEditMenuId, true, &chosen));
+        EXPECT_EQ(r->isMovable(), s.movable) << s.sub;
+        EXPECT_EQ(r->isHideOnInit(), s.hideOnInit) << s.sub;
+    }
+
+    // The rename edits the current unit's name; a name a script cannot hold
+    // is refused and the one before stays.
+    struct Typed {
+        const char* text;
+        const char* kept;
+        bool refused;
+    };
+    const Typed typed[] = {{"Lfo", "Lfo", false}, {"Bad'Name", "Lfo", true}};
+    const AM_MenuItem rename = ownCommand(AM_View_Rack::kCmdRenameUnit);
+    for (const Typed& t : typed) {
+        EXPECT_TRUE(r->handleMenuCommand(at, kEditMenuId, true, &rename));
+        ASSERT_TRUE(vm->isTextEntryOpen());
+        testsupport::TraceCapture trace;
+        vm->typeEntry(t.text);
+        EXPECT_STREQ(r->getLayerName(1), t.kept) << t.text;
+        EXPECT_EQ(trace.contains("unit name refused"), t.refused) << t.text;
+    }
+
+    // In edit mode the frame carries the name and the current unit.
+    r->setEditMode(true);
+    TextRecordingContext context;
+    r->drawEditFrame(&context);
+    EXPECT_NE(std::find(context.texts.begin(), context.texts.end(),
+                        std::string(r->getName()) + " - Layer 2"),
+              context.texts.end());
+}
+
+TEST_F(RackTest, AnEmbeddedControlIsOffsetIntoTheRackOnTheGivenUnit)
+{
+    AM_View_Rack* r = rack({20, 30, 200, 300});
+    r->setProperty("layer", 0, "Osc");
+    r->setProperty("layer", 1, "Env");
+    // A hidden unit is not laid out, so the control stays where the embed
+    // put it.
+    r->setUnitState("Env", AM_View_Rack::kHideUnit);
+    auto* other = make<AM_View_Pane>("Pane", {300, 0, 100, 100});
+    AM_Rect bounds{5, 5, 20, 20};
+    AM_ViewControl* moved = vm->createControl("Knob", &bounds);
+    other->addControl(moved, kAllLayers, false);
+    testsupport::TraceCapture trace;
+    r->receiveMessage(moved, kPaneMsgEmbed, 0x2, nullptr);
+    // Offset by the rack's corner.
+    const AM_Rect placed = moved->getBounds();
+    EXPECT_EQ(placed.x, 25);
+    EXPECT_EQ(placed.y, 35);
+    EXPECT_EQ(moved->getParentControl(), r);
+    EXPECT_EQ(moved->getLayerMask(), 0x2u);
+    EXPECT_FALSE(moved->isVisible());
+    EXPECT_FALSE(trace.contains(std::string(moved->getName()) + " - ")) << trace.text();
+
+    // A rack is never moved into its own subtree.
+    AM_View_Pane* inner = unit(r, 0x1, 40);
+    inner->receiveMessage(r, kPaneMsgEmbed, 0x1, nullptr);
+    EXPECT_EQ(inner->getParentControl(), r);
+    EXPECT_EQ(r->getParentControl(), nullptr);
 }
 
 TEST_F(RackTest, RacksDrawTheirColumnAndScrollBar)
