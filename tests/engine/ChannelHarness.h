@@ -125,7 +125,7 @@ struct ChannelHost {
 // Records what every sub-block of the main circuit sees, and optionally
 // dirties bus rows after it. Holds a fixed number of entries, so it never
 // allocates while the engine runs.
-class ChannelProbe : public AM_AudioObject {
+class ChannelProbe : public testfixture::RoutineModule {
 public:
     struct Entry : SubBlockView {
         uint8_t voice;
@@ -136,13 +136,11 @@ public:
     };
     static constexpr size_t kCapacity = 4096;
 
-    explicit ChannelProbe(AM_EngineOwner* owner) : AM_AudioObject(owner, "CPR: Channel Probe")
+    explicit ChannelProbe(AM_EngineOwner* owner)
+        : RoutineModule(owner, "CPR: Channel Probe", &routine)
     {
         entries.resize(kCapacity);
     }
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return &routine; }
 
     std::vector<Entry> entries;
     size_t count = 0;

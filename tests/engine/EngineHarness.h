@@ -4,6 +4,7 @@
 // write the bus once per sub-block, and a host-block driver.
 
 #include "../support/RandomSignal.h"
+#include "RoutineModule.h"
 #include "TestEngine.h"
 
 #include "engine/AM_AudioMan.h"
@@ -125,12 +126,9 @@ struct SubBlockView {
 };
 
 // A module without memory whose routine calls a member once per sub-block.
-class TestModule : public AM_AudioObject {
+class TestModule : public testfixture::RoutineModule {
 public:
-    TestModule(AM_EngineOwner* owner, const char* name) : AM_AudioObject(owner, name) {}
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return &routine; }
+    TestModule(AM_EngineOwner* owner, const char* name) : RoutineModule(owner, name, &routine) {}
     void reset(AM_ChildRecord*) override { ++resetCount; }
     int resetCount = 0;
 

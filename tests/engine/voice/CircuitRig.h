@@ -65,6 +65,18 @@ public:
         paraMan->setParam(&i, &value, ctx(), true);
     }
 
+    // The voice a key sounds on, -1 when none does (a voice keeps its key
+    // after "Transpose", -12 by default).
+    int32_t voiceOf(int32_t key) const
+    {
+        for (uint32_t v = 0; v < vcc->getVoices(); ++v) {
+            const AM_VoiceRecord* r = vcc->getVoiceRecord(v);
+            if (r->state != k_voiceIdle && r->key == key - 12)
+                return static_cast<int32_t>(v);
+        }
+        return -1;
+    }
+
     void midi(int32_t kind, int32_t number, float value, float extra, uint32_t frame)
     {
         midiChain()->dispatchMidiEvent(kind, number, value, extra, frame);

@@ -7,6 +7,7 @@
 // modules broadcast. Output bus rows 0 and 1 are collected per block.
 
 #include "CircuitRig.h"
+#include "RoutineModule.h"
 #include "engine/module/AM_ProcessContext.h"
 #include "engine/voice/AM_VoiceEvents.h"
 #include "params/object/AM_ModSourceInfo.h"
@@ -21,7 +22,7 @@ namespace modtest {
 // Records, after the modules before it in the run list, the rows of the
 // watched modules for every control step a voice runs, with the row-active
 // flags as they stand at the call. Passes the voice-ended bit on untouched.
-class RowRecorder : public AM_AudioObject {
+class RowRecorder : public testfixture::RoutineModule {
 public:
     static constexpr size_t kMaxWatched = 4;
     struct Step {
@@ -33,15 +34,11 @@ public:
 
     // clock: the units run before the present sub-block.
     RowRecorder(AM_EngineOwner* owner, const char* name, const int64_t* clock)
-        : AM_AudioObject(owner, name), clock_(clock)
+        : RoutineModule(owner, name, routine), clock_(clock)
     {
         setModuleFlags(k_classPolyByCopies, 0, 1, 0, 0);
         steps.reserve(1 << 18);
     }
-
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
 
     void watch(AM_AudioObject* module)
     {
@@ -101,21 +98,18 @@ private:
 // runs and, when asked, offers a VCA source (a second list source that the
 // voice mixer chooses by default) whose value and row-active flag the test
 // sets per voice.
-class TestVoiceSource : public AM_AudioObject {
+class TestVoiceSource : public testfixture::RoutineModule {
 public:
     static constexpr int32_t kVoices = 32;
 
     TestVoiceSource(AM_EngineOwner* owner, const char* name, bool offersVca)
-        : AM_AudioObject(owner, name), offersVca_(offersVca)
+        : RoutineModule(owner, name, routine), offersVca_(offersVca)
     {
         setModuleFlags(k_classPolyByCopies, 0, 1, offersVca ? 1 : 0, offersVca ? 1 : 0);
         vcaLevel.fill(1.0f);
         vcaActive.fill(1);
     }
 
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
     void getModSourceInfo(uint32_t i, AM_ModSourceInfo* info) override
     {
         AM_AudioObject::getModSourceInfo(i, info);

@@ -7,6 +7,7 @@
 // the circuit's gate row is no longer active for it.
 
 #include "CircuitRig.h"
+#include "RoutineModule.h"
 #include "engine/module/AM_ProcessContext.h"
 #include "engine/voice/AM_VoiceEvents.h"
 
@@ -18,7 +19,7 @@ namespace voicetest {
 
 constexpr uint32_t kRows = k_voiceRowCount;
 
-class VoiceProbe : public AM_AudioObject {
+class VoiceProbe : public testfixture::RoutineModule {
 public:
     struct Event {
         int32_t voice;
@@ -53,7 +54,7 @@ public:
 
     VoiceProbe(AM_EngineOwner* owner, const char* name, const int64_t* clock, bool ownRow,
                bool receivesVoiceEvents = true)
-        : AM_AudioObject(owner, name), clock_(clock)
+        : RoutineModule(owner, name, routine), clock_(clock)
     {
         setModuleFlags((receivesVoiceEvents ? k_classVoiceEventReceiver : 0u) | k_classPolyByCopies,
                        0, 1, ownRow ? 1 : 0, ownRow ? 1 : 0);
@@ -63,8 +64,6 @@ public:
     }
 
     uint32_t getVoiceMemorySize() override { return kVoiceBytes; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
 
     void voiceEvent(int32_t voice, int32_t type, float velocity, float pitch,
                     AM_ProcessContext*) override
@@ -187,6 +186,14 @@ struct RigOptions {
     bool probeReceivesVoiceEvents = true;
     float sampleRate = 44100.0f;
 };
+
+// The short names the circuit's tests use for its parameters and for the
+// voice events its probes record.
+using P = AM_VoiceCircuitMin;
+constexpr int32_t kOn = k_voiceEventNoteOn;
+constexpr int32_t kOff = k_voiceEventNoteOff;
+constexpr int32_t kFast = k_voiceEventFastRelease;
+constexpr int32_t kRetrigger = k_voiceEventRetrigger;
 
 class VoiceRig : public testfixture::CircuitRig {
 public:
