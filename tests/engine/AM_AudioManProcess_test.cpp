@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace AM_AudioManProcess_test {
@@ -21,34 +19,6 @@ namespace {
 using namespace enginetest;
 
 constexpr uint32_t kDelay = 16;
-
-std::vector<float> randomSignal(size_t frames, uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> signal(frames);
-    for (float& sample : signal)
-        sample = value(generator);
-    return signal;
-}
-
-// Block lengths from 1 to 4096 drawn with a seed, with the lengths around the
-// unit and sub-block sizes first.
-std::vector<uint32_t> blockLengths(uint32_t seed, size_t count)
-{
-    std::vector<uint32_t> lengths = {1, 15, 16, 17, 63, 64, 65, 100, 4096, 1, 1, 33, 8};
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<uint32_t> length(1, 4096);
-    std::uniform_int_distribution<uint32_t> shortLength(1, 80);
-    while (lengths.size() < count)
-        lengths.push_back(lengths.size() % 3 == 0 ? length(generator) : shortLength(generator));
-    return lengths;
-}
-
-bool sameBits(float a, float b)
-{
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
 
 // Plays the whole signal through the engine in blocks of the given lengths
 // and returns what the host received.
@@ -97,7 +67,7 @@ TEST(AudioManProcess, BareEngineIsAnExactSixteenSampleDelayForAnyBlockLengths)
 {
     for (const uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        const std::vector<uint32_t> lengths = blockLengths(seed, 120);
+        const std::vector<uint32_t> lengths = randomBlockLengths(seed, 120);
         size_t total = 0;
         for (uint32_t n : lengths)
             total += n;
@@ -124,7 +94,7 @@ TEST(AudioManProcess, BareEngineIsAnExactSixteenSampleDelayForAnyBlockLengths)
 
 TEST(AudioManProcess, EqualOutputPointersGiveTheMeanOfBothChannels)
 {
-    const std::vector<uint32_t> lengths = blockLengths(7, 60);
+    const std::vector<uint32_t> lengths = randomBlockLengths(7, 60);
     size_t total = 0;
     for (uint32_t n : lengths)
         total += n;
@@ -141,7 +111,7 @@ TEST(AudioManProcess, EqualOutputPointersGiveTheMeanOfBothChannels)
 TEST(AudioManProcess, WithoutInputsTheOutputIsSilentAndTheCountersStayInRange)
 {
     auto engine = makeEngine();
-    const std::vector<uint32_t> lengths = blockLengths(5, 300);
+    const std::vector<uint32_t> lengths = randomBlockLengths(5, 300);
     std::vector<float> outLeft(4097), outRight(4097);
     for (uint32_t n : lengths) {
         std::fill(outLeft.begin(), outLeft.end(), 3.0f);
@@ -338,7 +308,7 @@ TEST(AudioManProcess, LongRenderHoldsOnlyFiniteNormalOrZeroSamples)
         writer->left.push_back(special ? specials[generator() % 6] : value(generator));
         writer->right.push_back(special ? specials[generator() % 6] : value(generator));
     }
-    const std::vector<uint32_t> lengths = blockLengths(17, 200);
+    const std::vector<uint32_t> lengths = randomBlockLengths(17, 200);
     std::vector<float> left(4096), right(4096);
     size_t bad = 0;
     for (size_t b = 0; b < lengths.size(); ++b) {
@@ -368,7 +338,7 @@ TEST(AudioManProcess, ProcessBlockAllocatesNothing)
     ctx->clockSwing = 40.0f;
     std::vector<float> in = randomSignal(4096, 3);
     std::vector<float> left(4096), right(4096);
-    const std::vector<uint32_t> lengths = blockLengths(23, 100);
+    const std::vector<uint32_t> lengths = randomBlockLengths(23, 100);
     const int32_t output = engine->idOf(engine->getMainCircuit(), 0);
 
     testsupport::AllocationCounter counter;

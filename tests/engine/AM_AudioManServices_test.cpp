@@ -15,7 +15,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <random>
 
 namespace AM_AudioManServices_test {
 
@@ -46,15 +45,7 @@ protected:
 
     void SetUp() override { engine.getFFTBuffers(&signal, &spectrum, &upper); }
     void fill(const std::vector<float>& values) { std::copy(values.begin(), values.end(), signal); }
-    static std::vector<float> noise(uint32_t seed)
-    {
-        std::mt19937 generator(seed);
-        std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-        std::vector<float> x(kN);
-        for (float& v : x)
-            v = value(generator);
-        return x;
-    }
+    static std::vector<float> noise(uint32_t seed) { return randomSignal(kN, seed); }
 };
 
 TEST_F(FFTTest, WithoutTheConventionItIsThePlainTransformAndItsInverse)

@@ -23,7 +23,7 @@ namespace enginetest {
 // with names) and "Cut" (smoothed) are published; "Data" is an 8-byte data
 // block, "Level" an unpublished float. Takes MIDI and records the events in
 // a fixed array (nothing allocates while it runs).
-class AccessModule : public TestModule {
+class AccessModule : public TableModule<5> {
 public:
     enum Local : uint32_t { kGain = 0, kMode = 1, kCut = 2, kData = 3, kLevel = 4, kCount = 5 };
     static constexpr uint32_t kDataBytes = 8;
@@ -37,41 +37,19 @@ public:
         uint32_t frame;
     };
 
-    AccessModule(AM_EngineOwner* owner, const char* name) : TestModule(owner, name)
+    AccessModule(AM_EngineOwner* owner, const char* name)
+        : TableModule(owner, name, k_classMidiReceiver)
     {
-        setModuleFlags(k_classMidiReceiver, kCount, 1, 0, 0);
-        table_[kGain] =
-            param(kGain, "Gain", "Gain Amount", k_kindFloat, -1, 3, 1, k_paramPublished);
-        table_[kMode] = param(kMode, "Mode", "Mode Select", k_kindInteger, 0, 3, 0,
-                              k_paramPublished | k_paramValueStrings);
-        table_[kCut] = param(kCut, "Cut", "Cutoff Frequency", k_kindFloat, 0, 100, 50,
-                             k_paramPublished | k_paramSmoothed);
-        table_[kData] =
-            param(kData, "Data", "Data Block", k_kindData, 0, kDataBytes, 0, k_paramAlwaysNotify);
-        table_[kLevel] = param(kLevel, "Level", "Level", k_kindFloat, 0, 1, 0.5f, 0);
+        declare(kGain, "Gain", "Gain Amount", k_kindFloat, -1, 3, 1, k_paramPublished, &gain);
+        declare(kMode, "Mode", "Mode Select", k_kindInteger, 0, 3, 0,
+                k_paramPublished | k_paramValueStrings, &mode);
+        declare(kCut, "Cut", "Cutoff Frequency", k_kindFloat, 0, 100, 50,
+                k_paramPublished | k_paramSmoothed, &cut);
+        declare(kData, "Data", "Data Block", k_kindData, 0, kDataBytes, 0, k_paramAlwaysNotify,
+                data);
+        declare(kLevel, "Level", "Level", k_kindFloat, 0, 1, 0.5f, 0, &level);
     }
 
-    const AM_ParamInfo* getParameterTemplate(uint32_t local) override
-    {
-        return local < kCount ? &table_[local] : nullptr;
-    }
-    void* getParameterAddress(uint32_t local) override
-    {
-        switch (local) {
-        case kGain:
-            return &gain;
-        case kMode:
-            return &mode;
-        case kCut:
-            return &cut;
-        case kData:
-            return data;
-        case kLevel:
-            return &level;
-        default:
-            return nullptr;
-        }
-    }
     int32_t getValueStrings(uint32_t local, AM_ValueNames* list) override
     {
         static const char kNames[4][k_valueNameBytes] = {"one", "two", "three", "four"};
@@ -96,17 +74,6 @@ public:
     int changes = 0;
     std::array<MidiRecord, kMaxEvents> events{};
     size_t eventCount = 0;
-
-protected:
-    void run(int32_t, AM_ProcessContext*) override {}
-
-private:
-    static AM_ParamInfo param(uint32_t index, const char* shortName, const char* longName,
-                              uint32_t type, float min, float max, float def, uint32_t flags)
-    {
-        return AM_makeParamInfo(index, shortName, longName, type, min, max, def, flags, 0);
-    }
-    AM_ParamInfo table_[kCount];
 };
 
 // The controller map of the test instrument: one per process, as the

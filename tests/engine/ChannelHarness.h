@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace enginetest {
@@ -34,11 +32,6 @@ inline uint32_t firstChannels(uint32_t count)
     return count >= 32 ? ~0u : (1u << count) - 1;
 }
 
-inline bool sameBits(float a, float b)
-{
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
 // Hands one host block to the engine with all 16 pointers of each direction.
 inline void runChannelBlock(AM_AudioMan& engine, uint32_t frames, const ChannelPointers& inputs,
                             const ChannelPointers& outputs)
@@ -50,29 +43,6 @@ inline void runChannelBlock(AM_AudioMan& engine, uint32_t frames, const ChannelP
         ctx->outputChannels[c] = outputs[c];
     }
     engine.processBlock();
-}
-
-inline std::vector<float> randomSignal(size_t frames, uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> signal(frames);
-    for (float& sample : signal)
-        sample = value(generator);
-    return signal;
-}
-
-// Block lengths from 1 to 4096 drawn with a seed, the lengths around the
-// unit and sub-block sizes first.
-inline std::vector<uint32_t> randomBlockLengths(uint32_t seed, size_t count)
-{
-    std::vector<uint32_t> lengths = {1, 15, 16, 17, 63, 64, 65, 100, 4096, 1, 1, 33, 8};
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<uint32_t> length(1, 4096);
-    std::uniform_int_distribution<uint32_t> shortLength(1, 80);
-    while (lengths.size() < count)
-        lengths.push_back(lengths.size() % 3 == 0 ? length(generator) : shortLength(generator));
-    return lengths;
 }
 
 inline size_t totalOf(const std::vector<uint32_t>& lengths)
@@ -155,31 +125,22 @@ struct ChannelHost {
 // Records what every sub-block of the main circuit sees, and optionally
 // dirties bus rows after it. Holds a fixed number of entries, so it never
 // allocates while the engine runs.
-class ChannelProbe : public AM_AudioObject {
+class ChannelProbe : public testfixture::RoutineModule {
 public:
-    struct Entry {
-        int32_t units;
+    struct Entry : SubBlockView {
         uint8_t voice;
-        uint32_t blockCounter;
         const float* channelPositions;
         float firstPan[kHostChannels];
         float rowFirst[kHostChannels]; // first sample of each bus row before dirtying
-        double songPosition;
         double beatCount;
-        double clockTempo;
-        double phase;
-        double shapedPhase;
-        float gate;
     };
     static constexpr size_t kCapacity = 4096;
 
-    explicit ChannelProbe(AM_EngineOwner* owner) : AM_AudioObject(owner, "CPR: Channel Probe")
+    explicit ChannelProbe(AM_EngineOwner* owner)
+        : RoutineModule(owner, "CPR: Channel Probe", &routine)
     {
         entries.resize(kCapacity);
     }
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return &routine; }
 
     std::vector<Entry> entries;
     size_t count = 0;
@@ -194,20 +155,14 @@ private:
         const uint32_t rows = std::min<uint32_t>(ctx->busRowCount, kHostChannels);
         if (self->count < kCapacity) {
             Entry& e = self->entries[self->count++];
-            e.units = *length;
+            e.take(*length, ctx);
             e.voice = record->voice;
-            e.blockCounter = ctx->blockCounter;
             e.channelPositions = ctx->channelPositions;
             for (uint32_t c = 0; c < kHostChannels; ++c) {
                 e.firstPan[c] = ctx->channelPositions ? ctx->channelPositions[c] : 0.0f;
                 e.rowFirst[c] = c < rows ? ctx->busBuffer[c * k_rowSamples] : 0.0f;
             }
-            e.songPosition = ctx->songPosition;
             e.beatCount = ctx->clockBeatCount;
-            e.clockTempo = ctx->clockTempo;
-            e.phase = ctx->clockPhase;
-            e.shapedPhase = ctx->clockShapedPhase;
-            e.gate = ctx->clockGate;
         }
         for (uint32_t row = 0; row < rows; ++row) {
             if ((self->dirtyRows >> row) & 1)

@@ -17,7 +17,7 @@
 
 namespace enginetest {
 
-class DataBlockModule : public TestModule {
+class DataBlockModule : public TableModule<3> {
 public:
     static constexpr uint32_t kTableBytes = 512;
     static constexpr uint32_t kNameBytes = 16;
@@ -25,32 +25,14 @@ public:
     // is a plain float.
     enum Local : uint32_t { kTable = 0, kName = 1, kGain = 2, kCount = 3 };
 
-    explicit DataBlockModule(AM_EngineOwner* owner) : TestModule(owner, "DBM: DataBlocks")
+    explicit DataBlockModule(AM_EngineOwner* owner) : TableModule(owner, "DBM: DataBlocks")
     {
-        setModuleFlags(0, kCount, 1, 0, 0);
-        table_[kTable] = param(kTable, "Table", "Table", k_typeBinaryData, kTableBytes, 0x80);
-        table_[kName] = param(kName, "Name", "Name", k_typeTextData, kNameBytes,
-                              k_paramTextData | k_paramAlwaysNotify);
-        table_[kGain] = param(kGain, "Gain", "Gain", k_kindFloat, 1, 0);
+        declare(kTable, "Table", "Table", k_typeBinaryData, 0.0f, kTableBytes, 0.0f, 0x80, table);
+        declare(kName, "Name", "Name", k_typeTextData, 0.0f, kNameBytes, 0.0f,
+                k_paramTextData | k_paramAlwaysNotify, name);
+        declare(kGain, "Gain", "Gain", k_kindFloat, 0.0f, 1.0f, 0.0f, 0, &gain);
     }
 
-    const AM_ParamInfo* getParameterTemplate(uint32_t local) override
-    {
-        return local < kCount ? &table_[local] : nullptr;
-    }
-    void* getParameterAddress(uint32_t local) override
-    {
-        switch (local) {
-        case kTable:
-            return table;
-        case kName:
-            return name;
-        case kGain:
-            return &gain;
-        default:
-            return nullptr;
-        }
-    }
     void parameterChanged(uint32_t* local, float*, AM_ParamChangeContext*) override
     {
         if (*local == kTable) {
@@ -95,15 +77,6 @@ private:
         if (!tableIsWhole())
             ++tornTables;
     }
-
-    static AM_ParamInfo param(uint32_t index, const char* shortName, const char* longName,
-                              uint32_t type, uint32_t max, uint32_t flags)
-    {
-        return AM_makeParamInfo(index, shortName, longName, type, 0.0f, static_cast<float>(max),
-                                0.0f, flags, 0);
-    }
-
-    AM_ParamInfo table_[kCount];
 };
 
 // A bare engine holding one DataBlockModule; `processing` resets it, as the

@@ -3,6 +3,10 @@
 // that can add test modules in buildModules), test modules that probe or
 // write the bus once per sub-block, and a host-block driver.
 
+#include "../support/RandomSignal.h"
+#include "RoutineModule.h"
+#include "TestEngine.h"
+
 #include "engine/AM_AudioMan.h"
 #include "engine/module/AM_AudioObject.h"
 #include "engine/module/AM_CircuitObject.h"
@@ -10,19 +14,18 @@
 #include "params/AM_ParaMan.h"
 #include "params/object/AM_ParamInfo.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace enginetest {
 
-struct EnginePlan {
-    uint32_t channelCapacity = 10;
-    uint32_t modulationSlots = 2;
-    uint32_t channelsPerBus = 2;
-};
+// The sizes of the engine, as the test engine of the module tests takes them.
+using EnginePlan = testfixture::EnginePlan;
 
 // The audio manager with nothing but its parameter manager, plus whatever
 // the test adds before init.
@@ -80,13 +83,52 @@ inline void runHostBlock(AM_AudioMan& engine, uint32_t frames, const float* inLe
     engine.processBlock();
 }
 
+using testsupport::randomSignal;
+
+// Block lengths from 1 to 4096 drawn with a seed, the lengths around the
+// unit and sub-block sizes first.
+inline std::vector<uint32_t> randomBlockLengths(uint32_t seed, size_t count)
+{
+    std::vector<uint32_t> lengths = {1, 15, 16, 17, 63, 64, 65, 100, 4096, 1, 1, 33, 8};
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<uint32_t> length(1, 4096);
+    std::uniform_int_distribution<uint32_t> shortLength(1, 80);
+    while (lengths.size() < count)
+        lengths.push_back(lengths.size() % 3 == 0 ? length(generator) : shortLength(generator));
+    return lengths;
+}
+
+inline bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// What a sub-block of the main circuit sees of the block and the clock.
+struct SubBlockView {
+    int32_t units;
+    uint32_t blockCounter;
+    double songPosition;
+    double clockTempo;
+    double phase;
+    double shapedPhase;
+    float gate;
+
+    void take(int32_t length, const AM_ProcessContext* ctx)
+    {
+        units = length;
+        blockCounter = ctx->blockCounter;
+        songPosition = ctx->songPosition;
+        clockTempo = ctx->clockTempo;
+        phase = ctx->clockPhase;
+        shapedPhase = ctx->clockShapedPhase;
+        gate = ctx->clockGate;
+    }
+};
+
 // A module without memory whose routine calls a member once per sub-block.
-class TestModule : public AM_AudioObject {
+class TestModule : public testfixture::RoutineModule {
 public:
-    TestModule(AM_EngineOwner* owner, const char* name) : AM_AudioObject(owner, name) {}
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return &routine; }
+    TestModule(AM_EngineOwner* owner, const char* name) : RoutineModule(owner, name, &routine) {}
     void reset(AM_ChildRecord*) override { ++resetCount; }
     int resetCount = 0;
 
@@ -105,15 +147,8 @@ private:
 // the engine runs.
 class SubBlockProbe : public TestModule {
 public:
-    struct Entry {
-        int32_t units;
-        uint32_t blockCounter;
+    struct Entry : SubBlockView {
         uint32_t newBar;
-        double songPosition;
-        float gate;
-        double phase;
-        double shapedPhase;
-        double clockTempo;
         float extraRowFirst; // first sample of `dirtyRow` before it is dirtied
     };
     static constexpr size_t kCapacity = 1 << 16;
@@ -135,14 +170,8 @@ protected:
         float* row = dirtyRow >= 0 ? ctx->busBuffer + dirtyRow * k_rowSamples : nullptr;
         if (count < kCapacity) {
             Entry& e = entries[count++];
-            e.units = units;
-            e.blockCounter = ctx->blockCounter;
+            e.take(units, ctx);
             e.newBar = ctx->newBarFlag;
-            e.songPosition = ctx->songPosition;
-            e.gate = ctx->clockGate;
-            e.phase = ctx->clockPhase;
-            e.shapedPhase = ctx->clockShapedPhase;
-            e.clockTempo = ctx->clockTempo;
             e.extraRowFirst = row ? row[0] : 0.0f;
         }
         if (row)
@@ -174,39 +203,55 @@ protected:
     }
 };
 
-// A module with parameters stored in the object: "Gain" (float), "Mode"
-// (list) and "Blob" (a data block of kBlobBytes, notified when written).
-class ParamModule : public TestModule {
+// A module with `Count` parameters stored in the object: the subclass
+// declares each with its storage in its constructor, and the table answers
+// the framework's questions for them.
+template <uint32_t Count> class TableModule : public TestModule {
 public:
-    static constexpr uint32_t kBlobBytes = 8;
-    enum Local : uint32_t { kGain = 0, kMode = 1, kBlob = 2, kCount = 3 };
-
-    ParamModule(AM_EngineOwner* owner, const char* name) : TestModule(owner, name)
+    TableModule(AM_EngineOwner* owner, const char* name, uint32_t classFlags = 0)
+        : TestModule(owner, name)
     {
-        setModuleFlags(0, kCount, 1, 0, 0);
-        table_[kGain] = makeParam(kGain, "Gain", "Gain Amount", k_kindFloat, -1.0f, 3.0f, 1.0f, 0);
-        table_[kMode] = makeParam(kMode, "Mode", "Mode", k_kindInteger, 0.0f, 3.0f, 0.0f, 0);
-        table_[kBlob] = makeParam(kBlob, "Blob", "Blob", k_kindData, 0.0f,
-                                  static_cast<float>(kBlobBytes), 0.0f, 0x80);
+        setModuleFlags(classFlags, Count, 1, 0, 0);
     }
 
     const AM_ParamInfo* getParameterTemplate(uint32_t local) override
     {
-        return local < kCount ? &table_[local] : nullptr;
+        return local < Count ? &table_[local] : nullptr;
     }
     void* getParameterAddress(uint32_t local) override
     {
-        switch (local) {
-        case kGain:
-            return &gain;
-        case kMode:
-            return &mode;
-        case kBlob:
-            return blob;
-        default:
-            return nullptr;
-        }
+        return local < Count ? storage_[local] : nullptr;
     }
+
+protected:
+    void declare(uint32_t local, const char* shortName, const char* longName, uint32_t type,
+                 float min, float max, float def, uint32_t flags, void* storage)
+    {
+        table_[local] = AM_makeParamInfo(local, shortName, longName, type, min, max, def, flags, 0);
+        storage_[local] = storage;
+    }
+    void run(int32_t, AM_ProcessContext*) override {}
+
+private:
+    AM_ParamInfo table_[Count];
+    void* storage_[Count] = {};
+};
+
+// A module with parameters stored in the object: "Gain" (float), "Mode"
+// (list) and "Blob" (a data block of kBlobBytes, notified when written).
+class ParamModule : public TableModule<3> {
+public:
+    static constexpr uint32_t kBlobBytes = 8;
+    enum Local : uint32_t { kGain = 0, kMode = 1, kBlob = 2, kCount = 3 };
+
+    ParamModule(AM_EngineOwner* owner, const char* name) : TableModule(owner, name)
+    {
+        declare(kGain, "Gain", "Gain Amount", k_kindFloat, -1.0f, 3.0f, 1.0f, 0, &gain);
+        declare(kMode, "Mode", "Mode", k_kindInteger, 0.0f, 3.0f, 0.0f, 0, &mode);
+        declare(kBlob, "Blob", "Blob", k_kindData, 0.0f, static_cast<float>(kBlobBytes), 0.0f, 0x80,
+                blob);
+    }
+
     void parameterChanged(uint32_t* local, float*, AM_ParamChangeContext*) override
     {
         changedLocals.push_back(*local);
@@ -216,17 +261,6 @@ public:
     int32_t mode = 0;
     uint8_t blob[kBlobBytes] = {};
     std::vector<uint32_t> changedLocals;
-
-protected:
-    void run(int32_t, AM_ProcessContext*) override {}
-
-private:
-    static AM_ParamInfo makeParam(uint32_t index, const char* shortName, const char* longName,
-                                  uint32_t type, float min, float max, float def, uint32_t flags)
-    {
-        return AM_makeParamInfo(index, shortName, longName, type, min, max, def, flags, 0);
-    }
-    AM_ParamInfo table_[kCount];
 };
 
 } // namespace enginetest

@@ -3,43 +3,18 @@
 // child, answering the owner's parameter services through it.
 
 #include "FixtureModule.h"
-#include "TestEngine.h"
-#include "params/AM_ParaMan.h"
+#include "ParaManEngine.h"
 
 #include <cstring>
-#include <functional>
 #include <map>
 #include <vector>
 
 namespace testfixture {
 
-class ParamEngine : public TestEngine {
+class ParamEngine : public ParaManEngine {
 public:
-    using Factory = std::function<AM_ParaMan*(AM_EngineOwner*, int32_t, int32_t, int32_t)>;
+    using ParaManEngine::ParaManEngine;
 
-    // The parameter manager is the first module, as the audio manager adds
-    // it before any other.
-    ParamEngine(int32_t axes, int32_t slots, int32_t rows, EngineOptions options = {},
-                const Factory& factory = {})
-        : TestEngine(options)
-    {
-        paraMan =
-            factory ? factory(this, axes, slots, rows) : new AM_ParaMan(this, axes, slots, rows);
-        addModule(paraMan);
-    }
-
-    void setupParameterTable() override { paraMan->setupParameters(ctx()); }
-
-    int32_t findParameterIndex(int32_t moduleIndex, int32_t localIndex) override
-    {
-        for (int32_t i = 0; i < paraMan->getJointParameterCount(); ++i) {
-            const AM_ParamInfo* info = paraMan->getParameterInfo(i);
-            if (info->moduleIndex == moduleIndex &&
-                info->localNumber == static_cast<uint32_t>(localIndex))
-                return i;
-        }
-        return -1;
-    }
     AM_ParamInfo* getParameterDescriptor(int32_t index, bool published) override
     {
         return paraMan->getParameterInfo(published ? paraMan->getPublishedMap()[index] : index);
@@ -72,7 +47,6 @@ public:
         return value;
     }
 
-    AM_ParaMan* paraMan = nullptr;
     std::map<int32_t, std::vector<uint8_t>> binaryData;
 };
 

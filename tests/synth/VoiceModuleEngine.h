@@ -7,6 +7,7 @@
 // finite and how large the largest was, and ends a voice once its gate row is
 // no longer active (as the voice mixer would once the envelope has ended).
 
+#include "RoutineModule.h"
 #include "SynthHost.h"
 #include "engine/voice/AM_VoiceCircuitMin.h"
 #include "engine/voice/AM_VoiceEvents.h"
@@ -17,16 +18,13 @@
 
 namespace synthtest {
 
-class BusTap : public AM_AudioObject {
+class BusTap : public testfixture::RoutineModule {
 public:
     BusTap(AM_EngineOwner* owner, AM_VoiceCircuitMin* circuit)
-        : AM_AudioObject(owner, "TAP: BusTap"), circuit_(circuit)
+        : RoutineModule(owner, "TAP: BusTap", routine), circuit_(circuit)
     {
         setModuleFlags(k_classPolyByCopies, 0, 1, 0, 0);
     }
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
 
     bool allFinite = true;
     float largest = 0.0f;

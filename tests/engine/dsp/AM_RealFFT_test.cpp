@@ -1,12 +1,12 @@
 #include "engine/dsp/AM_RealFFT.h"
 
 #include "AllocationCounter.h"
+#include "RandomSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace AM_RealFFT_test {
@@ -15,15 +15,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<float> randomSignal(int32_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(static_cast<size_t>(n));
-    for (float& v : x)
-        v = dist(rng);
-    return x;
-}
+using testsupport::randomSignal;
 
 // The spectrum in the transform's layout, by the definition (double).
 std::vector<double> naiveSpectrum(const std::vector<float>& x)

@@ -243,7 +243,7 @@ struct ModulationEngine {
         }
         a->readTarget = &a->storage[0];
     }
-    TestEngine engine{EngineOptions{10, 2, 2, 44100.0f}};
+    TestEngine engine{EngineOptions{{10, 2, 2}, 44100.0f}};
     FixtureModule* a;
     FixtureModule* d;
 };

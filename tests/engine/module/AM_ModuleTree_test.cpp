@@ -225,7 +225,7 @@ TEST(ModuleTree, ChildRecordsPointAtEachChildsMemoryAndRoutine)
 TEST(ModuleTree, ARefusedChildIsNeitherNumberedNorRegisteredNorDescribed)
 {
     testsupport::TraceCapture trace;
-    TestEngine engine(EngineOptions{2, 0, 2, 44100.0f});
+    TestEngine engine(EngineOptions{{2, 0, 2}, 44100.0f});
     auto* fits = new FixtureModule(&engine, plan("F: Fits", 0, 0, 0, 1, 1));
     ModulePlan wide = plan("W: Wide", 16, 16, 0, 3, 3);
     wide.channels = 3;

@@ -66,15 +66,7 @@ struct LfoRig {
             rig->set(second, local, value);
     }
     // The voice a key sounds on.
-    int32_t voiceOf(int32_t key) const
-    {
-        for (uint32_t v = 0; v < rig->vcc->getVoices(); ++v) {
-            const AM_VoiceRecord* r = rig->vcc->getVoiceRecord(v);
-            if (r->state != k_voiceIdle && r->key == key - 12)
-                return static_cast<int32_t>(v);
-        }
-        return -1;
-    }
+    int32_t voiceOf(int32_t key) const { return rig->voiceOf(key); }
 };
 
 // Cycles per second of a rising saw, from its unwrapped rise.

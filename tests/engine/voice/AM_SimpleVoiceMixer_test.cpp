@@ -44,15 +44,7 @@ struct MixerRig {
     }
     void set(uint32_t local, float value) { rig->set(mixer, local, value); }
     int32_t source0() const { return static_cast<int32_t>(source->getFirstModSourceIndex()); }
-    int32_t voiceOf(int32_t key) const
-    {
-        for (uint32_t v = 0; v < rig->vcc->getVoices(); ++v) {
-            const AM_VoiceRecord* r = rig->vcc->getVoiceRecord(v);
-            if (r->state != k_voiceIdle && r->key == key - 12)
-                return static_cast<int32_t>(v);
-        }
-        return -1;
-    }
+    int32_t voiceOf(int32_t key) const { return rig->voiceOf(key); }
 };
 
 TEST(AM_SimpleVoiceMixer, PansWithEqualPowerAcrossTheRange)

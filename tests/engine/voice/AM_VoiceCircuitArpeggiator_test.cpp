@@ -13,13 +13,8 @@ namespace AM_VoiceCircuitArpeggiator_test {
 
 namespace {
 
-using voicetest::RigOptions;
-using voicetest::VoiceProbe;
-using voicetest::VoiceRig;
-using P = AM_VoiceCircuitMin;
+using namespace voicetest;
 
-constexpr int32_t kOn = k_voiceEventNoteOn;
-constexpr int32_t kOff = k_voiceEventNoteOff;
 // 120 beats per minute, "1/16": 8 steps per second, 5512.5 samples a step.
 constexpr double kStepSamples = 44100.0 / 8.0;
 constexpr int32_t kSync16th = 2;

@@ -4,6 +4,7 @@
 // changes from the host exchange the mode, and the arpeggiator follows the
 // host's tempo.
 
+#include "RoutineModule.h"
 #include "VoiceRig.h"
 #include "engine/AM_AudioMan.h"
 
@@ -22,16 +23,13 @@ using P = AM_VoiceCircuitMin;
 // Adds each voice's KeyFollow row to the left output and its gate row to the
 // right output, one control value per 4 samples. It is the last module of the
 // voice and passes on the voice-ended bit it receives.
-class RowWriter : public AM_AudioObject {
+class RowWriter : public testfixture::RoutineModule {
 public:
     RowWriter(AM_EngineOwner* owner, AM_VoiceCircuitMin* circuit)
-        : AM_AudioObject(owner, "OUT: Rows"), circuit_(circuit)
+        : RoutineModule(owner, "OUT: Rows", routine), circuit_(circuit)
     {
         setModuleFlags(k_classPolyByCopies, 0, 1, 0, 0);
     }
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
 
 private:
     static void routine(int32_t* start, int32_t* length, AM_ChildRecord* record,

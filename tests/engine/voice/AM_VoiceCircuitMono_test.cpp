@@ -11,15 +11,7 @@ namespace AM_VoiceCircuitMono_test {
 
 namespace {
 
-using voicetest::RigOptions;
-using voicetest::VoiceProbe;
-using voicetest::VoiceRig;
-using P = AM_VoiceCircuitMin;
-
-constexpr int32_t kOn = k_voiceEventNoteOn;
-constexpr int32_t kOff = k_voiceEventNoteOff;
-constexpr int32_t kFast = k_voiceEventFastRelease;
-constexpr int32_t kRetrigger = k_voiceEventRetrigger;
+using namespace voicetest;
 
 void makeMode(VoiceRig& rig, int32_t mode)
 {
@@ -212,8 +204,7 @@ TEST(AM_VoiceCircuitMono, KeysPressedTogetherInLegatoStartTheNewestNote)
 
             rig.note(62, 20); // a key pressed later continues it
             rig.run();
-            EXPECT_EQ(rig.probe->eventsOf(kOn).size() + rig.probe->eventsOf(kRetrigger).size(),
-                      1u);
+            EXPECT_EQ(rig.probe->eventsOf(kOn).size() + rig.probe->eventsOf(kRetrigger).size(), 1u);
             EXPECT_EQ(rig.voice(v).targetPitch[0], 62.0f);
             for (int32_t key : {48, 55, 60, 62})
                 rig.off(key);

@@ -15,15 +15,7 @@ namespace AM_VoiceCircuitPoly_test {
 
 namespace {
 
-using voicetest::RigOptions;
-using voicetest::VoiceProbe;
-using voicetest::VoiceRig;
-using P = AM_VoiceCircuitMin;
-
-constexpr int32_t kOn = k_voiceEventNoteOn;
-constexpr int32_t kOff = k_voiceEventNoteOff;
-constexpr int32_t kFast = k_voiceEventFastRelease;
-constexpr int32_t kRetrigger = k_voiceEventRetrigger;
+using namespace voicetest;
 
 // A rig in poly mode with all 8 voices ("Voices" many) and no drift.
 void makePoly(VoiceRig& rig)

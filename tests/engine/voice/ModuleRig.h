@@ -6,11 +6,10 @@
 // circuit's bus row, optionally a VCA source), and log the messages the
 // modules broadcast. Output bus rows 0 and 1 are collected per block.
 
-#include "TestEngine.h"
+#include "CircuitRig.h"
+#include "RoutineModule.h"
 #include "engine/module/AM_ProcessContext.h"
-#include "engine/voice/AM_VoiceCircuitMin.h"
 #include "engine/voice/AM_VoiceEvents.h"
-#include "params/AM_ParaMan.h"
 #include "params/object/AM_ModSourceInfo.h"
 
 #include <array>
@@ -23,7 +22,7 @@ namespace modtest {
 // Records, after the modules before it in the run list, the rows of the
 // watched modules for every control step a voice runs, with the row-active
 // flags as they stand at the call. Passes the voice-ended bit on untouched.
-class RowRecorder : public AM_AudioObject {
+class RowRecorder : public testfixture::RoutineModule {
 public:
     static constexpr size_t kMaxWatched = 4;
     struct Step {
@@ -35,15 +34,11 @@ public:
 
     // clock: the units run before the present sub-block.
     RowRecorder(AM_EngineOwner* owner, const char* name, const int64_t* clock)
-        : AM_AudioObject(owner, name), clock_(clock)
+        : RoutineModule(owner, name, routine), clock_(clock)
     {
         setModuleFlags(k_classPolyByCopies, 0, 1, 0, 0);
         steps.reserve(1 << 18);
     }
-
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
 
     void watch(AM_AudioObject* module)
     {
@@ -103,21 +98,18 @@ private:
 // runs and, when asked, offers a VCA source (a second list source that the
 // voice mixer chooses by default) whose value and row-active flag the test
 // sets per voice.
-class TestVoiceSource : public AM_AudioObject {
+class TestVoiceSource : public testfixture::RoutineModule {
 public:
     static constexpr int32_t kVoices = 32;
 
     TestVoiceSource(AM_EngineOwner* owner, const char* name, bool offersVca)
-        : AM_AudioObject(owner, name), offersVca_(offersVca)
+        : RoutineModule(owner, name, routine), offersVca_(offersVca)
     {
         setModuleFlags(k_classPolyByCopies, 0, 1, offersVca ? 1 : 0, offersVca ? 1 : 0);
         vcaLevel.fill(1.0f);
         vcaActive.fill(1);
     }
 
-    uint32_t getVoiceMemorySize() override { return 0; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
     void getModSourceInfo(uint32_t i, AM_ModSourceInfo* info) override
     {
         AM_AudioObject::getModSourceInfo(i, info);
@@ -188,19 +180,13 @@ struct RigSetup {
     bool resetFlag = false;
 };
 
-class ModuleRig : public testfixture::TestEngine {
+class ModuleRig : public testfixture::CircuitRig {
 public:
     using Builder = std::function<void(ModuleRig&)>;
 
-    explicit ModuleRig(const Builder& build, RigSetup setup = {}) : TestEngine(engineOptions(setup))
+    explicit ModuleRig(const Builder& build, RigSetup setup = {})
+        : CircuitRig({setup.voices, setup.sampleRate, true, setup.resetFlag})
     {
-        paraMan = new AM_ParaMan(this, 0, 0, 2);
-        addModule(paraMan);
-        vcc = new AM_VoiceCircuitMin(this, "VCC: VoiceCircuit", setup.voices, 1, 2, 2);
-        vcc->useMinimalLayout();
-        if (setup.resetFlag)
-            vcc->enableResetFlag();
-        addModule(vcc);
         if (build)
             build(*this);
         init();
@@ -209,40 +195,12 @@ public:
         setOwn(AM_VoiceCircuitMin::k_pDrift, 0);
     }
 
-    static testfixture::EngineOptions engineOptions(const RigSetup& s)
-    {
-        testfixture::EngineOptions e;
-        e.sampleRate = s.sampleRate;
-        return e;
-    }
-
-    void setupParameterTable() override { paraMan->setupParameters(ctx()); }
-    int32_t findParameterIndex(int32_t moduleIndex, int32_t localIndex) override
-    {
-        for (int32_t i = 0; i < paraMan->getJointParameterCount(); ++i) {
-            const AM_ParamInfo* info = paraMan->getParameterInfo(i);
-            if (info->moduleIndex == moduleIndex &&
-                info->localNumber == static_cast<uint32_t>(localIndex))
-                return i;
-        }
-        return -1;
-    }
-    AM_ParamInfo* getParameterDescriptor(int32_t index, bool) override
-    {
-        return paraMan->getParameterInfo(index);
-    }
-    float getParameter(int32_t index, bool) override { return paraMan->getValue(index, false); }
-    void setParameter(int32_t index, float value, bool) override
-    {
-        paraMan->setParam(&index, &value, ctx(), false);
-    }
-
     // A parameter of a module, changed as the host changes it: at once
     // before the first block, at the next block afterwards (not ramped).
     void set(AM_AudioObject* module, uint32_t local, float value)
     {
-        int32_t id = module->getFirstParameterId() + static_cast<int32_t>(local);
-        paraMan->setParam(&id, &value, ctx(), true);
+        int32_t index = module->getFirstParameterId() + static_cast<int32_t>(local);
+        paraMan->setParam(&index, &value, ctx(), true);
     }
     float value(AM_AudioObject* module, uint32_t local)
     {
@@ -254,43 +212,9 @@ public:
         return paraMan->getParameterInfo(module->getFirstParameterId() +
                                          static_cast<int32_t>(local));
     }
-    // One of the voice circuit's own parameters.
-    void setOwn(uint32_t own, float v)
-    {
-        int32_t id = vcc->getFirstParameterId() +
-                     static_cast<int32_t>(vcc->getCircuitParameterCount() + own);
-        paraMan->setParam(&id, &v, ctx(), true);
-    }
 
-    void midi(int32_t kind, int32_t number, float v, float extra, uint32_t frame)
-    {
-        midiChain()->dispatchMidiEvent(kind, number, v, extra, frame);
-    }
-    void note(int32_t key, float velocity = 100.0f, uint32_t frame = 0)
-    {
-        midi(0, 0, static_cast<float>(key), velocity, frame);
-    }
-    void off(int32_t key, uint32_t frame = 0) { midi(0, 0, static_cast<float>(key), 0.0f, frame); }
     void modWheel(float v) { midi(3, 0, v, 0.0f, 0); }
 
-    // Sub-blocks of `units` units: the song position advances with the
-    // tempo, the output bus rows are cleared before and collected after.
-    void run(int32_t blocks = 1, int32_t units = k_maxUnitsPerBlock)
-    {
-        AM_ProcessContext* c = ctx();
-        for (int32_t b = 0; b < blocks; ++b) {
-            std::memset(c->busBuffer, 0, 2 * k_rowSamples * sizeof(float));
-            runBlock(units);
-            const int32_t samples = units * k_samplesPerUnit;
-            if (collect) {
-                left.insert(left.end(), c->busBuffer, c->busBuffer + samples);
-                right.insert(right.end(), c->busBuffer + k_rowSamples,
-                             c->busBuffer + k_rowSamples + samples);
-            }
-            c->songPosition += samples * c->samplePeriodD * c->tempo / kSecondsPerMinute;
-            clock += units;
-        }
-    }
     // Runs for a number of seconds (whole 64-sample sub-blocks).
     void runSeconds(double seconds)
     {
@@ -299,12 +223,28 @@ public:
 
     static constexpr double kSecondsPerMinute = 60.0;
 
-    int64_t clock = 0; // units run so far
     bool collect = true;
     std::vector<float> left;
     std::vector<float> right;
-    AM_ParaMan* paraMan = nullptr;
-    AM_VoiceCircuitMin* vcc = nullptr;
+
+protected:
+    // Around every sub-block: the output bus rows are cleared before and
+    // collected after, and the song position advances with the tempo.
+    void beforeBlock() override
+    {
+        std::memset(ctx()->busBuffer, 0, 2 * k_rowSamples * sizeof(float));
+    }
+    void afterBlock(int32_t units) override
+    {
+        AM_ProcessContext* c = ctx();
+        const int32_t samples = units * k_samplesPerUnit;
+        if (collect) {
+            left.insert(left.end(), c->busBuffer, c->busBuffer + samples);
+            right.insert(right.end(), c->busBuffer + k_rowSamples,
+                         c->busBuffer + k_rowSamples + samples);
+        }
+        c->songPosition += samples * c->samplePeriodD * c->tempo / kSecondsPerMinute;
+    }
 };
 
 } // namespace modtest

@@ -6,11 +6,10 @@
 // messages 52 and 53) and that end a voice like the voice mixer does, once
 // the circuit's gate row is no longer active for it.
 
-#include "TestEngine.h"
+#include "CircuitRig.h"
+#include "RoutineModule.h"
 #include "engine/module/AM_ProcessContext.h"
-#include "engine/voice/AM_VoiceCircuitMin.h"
 #include "engine/voice/AM_VoiceEvents.h"
-#include "params/AM_ParaMan.h"
 
 #include <array>
 #include <cstring>
@@ -20,7 +19,7 @@ namespace voicetest {
 
 constexpr uint32_t kRows = k_voiceRowCount;
 
-class VoiceProbe : public AM_AudioObject {
+class VoiceProbe : public testfixture::RoutineModule {
 public:
     struct Event {
         int32_t voice;
@@ -55,7 +54,7 @@ public:
 
     VoiceProbe(AM_EngineOwner* owner, const char* name, const int64_t* clock, bool ownRow,
                bool receivesVoiceEvents = true)
-        : AM_AudioObject(owner, name), clock_(clock)
+        : RoutineModule(owner, name, routine), clock_(clock)
     {
         setModuleFlags((receivesVoiceEvents ? k_classVoiceEventReceiver : 0u) | k_classPolyByCopies,
                        0, 1, ownRow ? 1 : 0, ownRow ? 1 : 0);
@@ -65,8 +64,6 @@ public:
     }
 
     uint32_t getVoiceMemorySize() override { return kVoiceBytes; }
-    uint32_t getGlobalMemorySize() override { return 0; }
-    AM_ProcessRoutine getProcessRoutine(AM_ProcessContext*) override { return routine; }
 
     void voiceEvent(int32_t voice, int32_t type, float velocity, float pitch,
                     AM_ProcessContext*) override
@@ -190,19 +187,20 @@ struct RigOptions {
     float sampleRate = 44100.0f;
 };
 
-class VoiceRig : public testfixture::TestEngine {
+// The short names the circuit's tests use for its parameters and for the
+// voice events its probes record.
+using P = AM_VoiceCircuitMin;
+constexpr int32_t kOn = k_voiceEventNoteOn;
+constexpr int32_t kOff = k_voiceEventNoteOff;
+constexpr int32_t kFast = k_voiceEventFastRelease;
+constexpr int32_t kRetrigger = k_voiceEventRetrigger;
+
+class VoiceRig : public testfixture::CircuitRig {
 public:
     explicit VoiceRig(RigOptions options = {})
-        : TestEngine(engineOptions(options)), options(options)
+        : CircuitRig({options.voices, options.sampleRate, options.minimal, options.resetFlag}),
+          options(options)
     {
-        paraMan = new AM_ParaMan(this, 0, 0, 2);
-        addModule(paraMan);
-        vcc = new AM_VoiceCircuitMin(this, "VCC: VoiceCircuit", options.voices, 1, 2, 2);
-        if (options.minimal)
-            vcc->useMinimalLayout();
-        if (options.resetFlag)
-            vcc->enableResetFlag();
-        addModule(vcc);
         probe = new VoiceProbe(this, "PRB: Probe", &clock, options.probeRow,
                                options.probeReceivesVoiceEvents);
         probe->circuit = vcc;
@@ -215,66 +213,10 @@ public:
         init();
     }
 
-    static testfixture::EngineOptions engineOptions(const RigOptions& o)
-    {
-        testfixture::EngineOptions e;
-        e.sampleRate = o.sampleRate;
-        return e;
-    }
-
-    void setupParameterTable() override { paraMan->setupParameters(ctx()); }
-    int32_t findParameterIndex(int32_t moduleIndex, int32_t localIndex) override
-    {
-        for (int32_t i = 0; i < paraMan->getJointParameterCount(); ++i) {
-            const AM_ParamInfo* info = paraMan->getParameterInfo(i);
-            if (info->moduleIndex == moduleIndex &&
-                info->localNumber == static_cast<uint32_t>(localIndex))
-                return i;
-        }
-        return -1;
-    }
-    AM_ParamInfo* getParameterDescriptor(int32_t index, bool) override
-    {
-        return paraMan->getParameterInfo(index);
-    }
-    float getParameter(int32_t index, bool) override { return paraMan->getValue(index, false); }
-    void setParameter(int32_t index, float value, bool) override
-    {
-        paraMan->setParam(&index, &value, ctx(), false);
-    }
-
-    // The global id of one of the circuit's own parameters.
-    int32_t id(uint32_t own)
-    {
-        return vcc->getFirstParameterId() + static_cast<int32_t>(vcc->getCircuitParameterCount()) +
-               static_cast<int32_t>(own);
-    }
-    // A change as the host makes it: at once before the first block, at the
-    // next block afterwards (immediate: not ramped).
-    void set(uint32_t own, float value)
-    {
-        int32_t i = id(own);
-        paraMan->setParam(&i, &value, ctx(), true);
-    }
-    void midi(int32_t kind, int32_t number, float value, float extra, uint32_t frame)
-    {
-        midiChain()->dispatchMidiEvent(kind, number, value, extra, frame);
-    }
-    void note(int32_t key, float velocity = 100.0f, uint32_t frame = 0)
-    {
-        midi(0, 0, static_cast<float>(key), velocity, frame);
-    }
-    void off(int32_t key, uint32_t frame = 0) { midi(0, 0, static_cast<float>(key), 0.0f, frame); }
+    // A change of one of the circuit's own parameters as the host makes it.
+    void set(uint32_t own, float value) { setOwn(own, value); }
     void pedal(bool down) { midi(9, 0, down ? 127.0f : 0.0f, 0.0f, 0); }
 
-    // Runs sub-blocks of `units` units (4 = 64 samples).
-    void run(int32_t blocks = 1, int32_t units = k_maxUnitsPerBlock)
-    {
-        for (int32_t b = 0; b < blocks; ++b) {
-            runBlock(units);
-            clock += units;
-        }
-    }
     // Runs `samples` samples as a host would deliver them in blocks of
     // hostBlock samples: each host block in sub-blocks of at most 64.
     void runHostBlocks(int32_t samples, int32_t hostBlock)
@@ -296,9 +238,6 @@ public:
     AM_VoiceRecord& voice(uint32_t v) { return *vcc->getVoiceRecord(v); }
 
     RigOptions options;
-    int64_t clock = 0; // units run so far
-    AM_ParaMan* paraMan = nullptr;
-    AM_VoiceCircuitMin* vcc = nullptr;
     VoiceProbe* probe = nullptr;
     VoiceProbe* last = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include "synth/dsp/BiquadDesign.h"
 
+#include "RandomSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,12 +43,7 @@ std::vector<float> throughBiquad(const BiquadCoefficients<double>& c, const std:
 
 std::vector<float> noise(size_t length, uint32_t seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> out(length);
-    for (float& x : out)
-        x = value(random);
-    return out;
+    return testsupport::randomSignal(length, seed);
 }
 
 TEST(StateVariableHighpass, FrozenTuningFiltersAsTheBiquadDesign)
