@@ -6,6 +6,11 @@
 # C.UTF-8 is always there on Debian.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# Started with an empty environment (env -i), bash searches its default path
+# but does not export it, and cmake, which finds its own modules through
+# PATH, would not start.
+export PATH="${PATH:-/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin}"
+
 KK_STEP_PREFIX=${KK_STEP_PREFIX:-}
 KK_STEP_START=$SECONDS
 KK_STEP_NAME=
