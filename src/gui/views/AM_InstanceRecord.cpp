@@ -1,9 +1,11 @@
 #include "gui/views/AM_InstanceRecord.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 AM_InstanceRecord* g_firstRecord = nullptr;
+bool g_freedAtExit = false;
 
 bool sameName(const char* recordName, const char* name)
 {
@@ -31,6 +33,12 @@ AM_InstanceRecord* AM_InstanceRecord::findOrCreate(const char* pluginName)
     }
     if (AM_InstanceRecord* found = find(pluginName)) {
         return found;
+    }
+    // The records live as long as the module: given back when the process
+    // ends or the host unloads the module (a shared object's exit handlers
+    // run when it is unloaded), so no unload leaves them behind.
+    if (!g_freedAtExit) {
+        g_freedAtExit = std::atexit(resetAll) == 0;
     }
     auto* record = new AM_InstanceRecord();
     std::strncpy(record->name_, pluginName, kNameBytes - 1);

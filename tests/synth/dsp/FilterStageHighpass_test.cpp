@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -71,7 +72,11 @@ void runCase(const Case& c, uint32_t seed)
 
     std::array<float, kSteps> key{}, fm1{}, fm2{}, crossMod{};
     std::vector<float> mix(kFrames), osc1(kFrames), osc2(kFrames), sub(kFrames), pink(kFrames / 4);
-    Path apart, fused;
+    // Value-initialised on the heap: zeroed first, padding included, so the
+    // byte comparisons below see only what the stages wrote.
+    const auto paths = std::make_unique<Path[]>(2);
+    Path& apart = paths[0];
+    Path& fused = paths[1];
     std::normal_distribution<float> noise(0.0f, c.level);
     for (int32_t b = 0; b < kBlocks; ++b) {
         SCOPED_TRACE(testing::Message() << "block " << b);
