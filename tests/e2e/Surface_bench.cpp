@@ -7,8 +7,9 @@
 //
 // The host calls that a musician waits on are measured one by one, the
 // longest single call reported (counter longest_ms): opening the editor up
-// to its first paint, a click on a preset row (the load and the repaint),
-// and a drop of 256 preset files onto a folder until all are imported.
+// to its first paint (again, and as the process's first editor), a click
+// on a preset row (the load and the repaint), and a drop of 256 preset
+// files onto a folder until all are imported.
 //
 //   build/release/bin/Surface_bench
 
@@ -18,6 +19,7 @@
 #include "editor/AM_VST_Editor.h"
 #include "foundation/AM_DataFolder.h"
 #include "gui/controls/AM_View_PresetManager.h"
+#include "gui/graphics/image/AM_ImageCache.h"
 #include "gui/views/AM_ViewControl.h"
 #include "platform/HeadlessEditorWindow.h"
 #include "platform/Module.h"
@@ -308,7 +310,9 @@ void BM_SurfaceMeterTick(benchmark::State& state)
 BENCHMARK(BM_SurfaceMeterTick)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Opening the editor, the zoom switched, and the idle calls until its first
-// paint is shown (and a few after): the longest of these calls.
+// paint is shown (and a few after): the longest of these calls. The second
+// argument 1 opens as the first editor of the process does: the decoded
+// images an editor closed before leaves in the cache are dropped first.
 void BM_SurfaceFirstPaintLongestCall(benchmark::State& state)
 {
     const float zoom = zoomOf(state);
@@ -318,10 +322,12 @@ void BM_SurfaceFirstPaintLongestCall(benchmark::State& state)
         return;
     }
     constexpr int kIdles = 10;
-    LongestCall longest, open, idle;
+    LongestCall open, idle;
     for (auto _ : state) {
         state.PauseTiming();
         surface.closeEditor();
+        if (state.range(1) != 0)
+            AM_ImageCache::reset();
         state.ResumeTiming();
         bool opened = false;
         open.time([&] { opened = surface.openEditor(); });
@@ -337,7 +343,13 @@ void BM_SurfaceFirstPaintLongestCall(benchmark::State& state)
     state.counters["open_ms"] = open.ms();
     state.counters["idle_ms"] = idle.ms();
 }
-BENCHMARK(BM_SurfaceFirstPaintLongestCall)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceFirstPaintLongestCall)
+    ->ArgNames({"zoom", "cold"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A click on a row of the preset list, taken turn about on the first two
 // rows: the idle call that takes it loads the preset and repaints.

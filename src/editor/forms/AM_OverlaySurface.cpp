@@ -65,7 +65,13 @@ void AM_OverlaySurface::fitToWindow()
     kept_.swap(kept);
     width_ = w;
     height_ = h;
-    const AM_Rect canvas{0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
+void AM_OverlaySurface::fitCanvas()
+{
+    // Sized only when an overlay is composed: until then the editor has no
+    // second window-sized picture to fill.
+    const AM_Rect canvas{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
     context_.setCanvas(&canvas);
 }
 
@@ -146,6 +152,7 @@ void AM_OverlaySurface::setCaretOn(bool on)
 
 void AM_OverlaySurface::compose(const PixelRect& r)
 {
+    fitCanvas();
     agg::rendering_buffer& buffer = context_.renderingBuffer();
     for (int y = r.y; y < r.y + r.h; ++y) {
         std::memcpy(buffer.row_ptr(y) + static_cast<size_t>(r.x) * 4,

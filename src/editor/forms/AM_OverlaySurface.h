@@ -50,6 +50,7 @@ public:
 private:
     bool anyShownOver(const platform::PixelRect& r) const;
     void fitToWindow();
+    void fitCanvas();
     void compose(const platform::PixelRect& r);
 
     platform::EditorWindow& window_;

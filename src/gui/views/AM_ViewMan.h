@@ -258,8 +258,9 @@ public:
     // keeps in at most kDirtyRectSlots merged slots until the next repaint.
     virtual void invalidateRect(const AM_Rect* rect);
     // Draws the tree into `rect` and copies it to the window; with null,
-    // every dirty rectangle (the slots are freed). Nothing without a
-    // drawing context.
+    // every dirty rectangle (the slots are freed); a rectangle of more
+    // window pixels than a tick draws only in part: its top band is drawn
+    // and the rest stays dirty. Nothing without a drawing context.
     virtual void repaint(const AM_Rect* rect);
     virtual void repaintAll();
     // Limits invalidation to the rectangle (null: no limit).

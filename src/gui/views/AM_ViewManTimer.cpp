@@ -17,6 +17,10 @@ namespace {
 constexpr float kMergeSlack = 500.0f;
 // A slot with a smaller area is free.
 constexpr float kMinimumArea = 1.0f;
+// The most window pixels a dirty rectangle draws in one timer tick; a
+// larger one (the first paint of a zoomed window) is drawn from the top in
+// bands of whole units, the rest left dirty for the following ticks.
+constexpr float kMostPixelsPerTick = 1.2e6f;
 
 float area(const AM_Rect& r)
 {
@@ -193,6 +197,22 @@ void AM_ViewMan::repaint(const AM_Rect* rect)
             slot = AM_Rect{};
         }
         dirty_ = 0;
+        const float zoom = getZoom();
+        const float pixelsPerUnit = std::isfinite(zoom) && zoom > 0.0f ? zoom * zoom : 1.0f;
+        for (int32_t i = 0; i < count; ++i) {
+            AM_Rect& a = areas[i];
+            if (!isFinite(a) || !(a.w * a.h * pixelsPerUnit > kMostPixelsPerTick)) {
+                continue;
+            }
+            const float band =
+                std::max(1.0f, std::floor(kMostPixelsPerTick / (a.w * pixelsPerUnit)));
+            if (band >= a.h) {
+                continue;
+            }
+            const AM_Rect rest{a.x, a.y + band, a.w, a.h - band};
+            a.h = band;
+            invalidateRect(&rest);
+        }
     }
     if (count == 0) {
         return;

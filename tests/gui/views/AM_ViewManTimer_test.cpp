@@ -7,6 +7,7 @@
 #include "gui/views/AM_AGG_ViewMan.h"
 #include "platform/Surface.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +405,73 @@ TEST_P(RepaintPictureTest, APanelRepaintedThroughTheViewManagerMatchesItsReferen
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, RepaintPictureTest, ::testing::Values(1, 2));
+
+// A dirty rectangle of more window pixels than a tick draws (here 1600 x
+// 1200 at zoom 4) is drawn from the top over several ticks in bands of
+// whole units; the picture they leave is the one a single repaint draws,
+// and a repaint of a given rectangle still draws all of it at once.
+TEST(LargeRepaintTest, ALargeDirtyRectangleIsDrawnOverSeveralTicks)
+{
+    constexpr float kZoom = 4;
+    resetAll();
+    {
+        TickInterface ui;
+        platform::HeadlessSurface window(int(kWidth * kZoom), int(kHeight * kZoom));
+        AM_AGG_ViewMan vm(&ui, nullptr, nullptr, &window);
+        const AM_PluginInfo info = pluginInfo("TestSynth");
+        vm.setProcessDescription(&info);
+        const AM_Rect canvas{0, 0, kWidth, kHeight};
+        vm.init(&canvas);
+        auto* blue = new AM_Colour(&vm, "Blue", 0x2040C0FF);
+        auto* green = new AM_Colour(&vm, "Green", 0x60A060FF);
+        vm.addColour(blue);
+        vm.addColour(green);
+        PaintControl* top = addPaintControl(&vm, nullptr, "Top", {0, 0, kWidth, kHeight}, true);
+        PaintControl* face = addPaintControl(&vm, top, "Face", {100, 150, 200, 100});
+        face->setColour(green, 0);
+        top->setEditMode(false);
+        vm.setZoom(kZoom);
+        const auto shown = [&window] {
+            const uint8_t* first = window.pixels();
+            return std::vector<uint8_t>(first, first + size_t(window.stride()) * window.height());
+        };
+        vm.repaintAll();
+        const std::vector<uint8_t> grey = shown();
+
+        // Recoloured without invalidating, then all of it made dirty.
+        const AM_Rect nowhere{-10, -10, 1, 1};
+        vm.setClipRect(&nowhere);
+        top->setColour(blue, 0);
+        vm.setClipRect(nullptr);
+        vm.invalidateRect(nullptr);
+        int ticks = 0;
+        float drawnTo = 0;
+        for (; vm.isDirty() && ticks < 10; ++ticks) {
+            vm.onTimer();
+            // The rest is one band below what is drawn, of whole units.
+            const AM_Rect rest = vm.getDirtyRect(0);
+            if (vm.isDirty()) {
+                EXPECT_GT(rest.y, drawnTo);
+                EXPECT_EQ(rest.y, std::floor(rest.y));
+                EXPECT_EQ(rest.y + rest.h, kHeight);
+                EXPECT_EQ(window.pixel(int(50 * kZoom), int(rest.y * kZoom) - 1), 0xFF2040C0u);
+                EXPECT_EQ(window.pixel(int(50 * kZoom), int(rest.y * kZoom)), kGrey);
+                drawnTo = rest.y;
+            }
+        }
+        EXPECT_GT(ticks, 1);
+        EXPECT_FALSE(vm.isDirty());
+        const std::vector<uint8_t> banded = shown();
+        EXPECT_NE(banded, grey);
+
+        // One repaint of the whole surface draws it all again at once and
+        // changes nothing: no band left a row undrawn.
+        vm.repaintAll();
+        EXPECT_FALSE(vm.isDirty());
+        EXPECT_EQ(shown(), banded);
+    }
+    resetAll();
+}
 
 } // namespace
 
