@@ -38,51 +38,35 @@ void run(FilterState& st, const FilterBlock& b, const FilterRows& rows, int32_t 
     const float lowerWeight = b.poles >= kWithLower ? 1.0f : 0.0f;
     __m128 band = _mm_load_ps(st.band);
     __m128 low = _mm_load_ps(st.low);
-    float feedback = st.feedback;
-    FeedbackLowpass feedbackLowpass(st);
-    HighpassRun keyHighpass(Highpass ? *in.highpass : StateVariableHighpass{});
+    VoicePath<Feedback, Highpass> path(st, in);
     FrameControl control{};
     StepControl stepControl;
     alignas(16) float bands[kFilterSections];
 
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
         const int32_t last = first + kFramesPerStep < frames ? first + kFramesPerStep : frames;
-        const float pitchBase = stepPitch(b, rows, step) - kPitchOffset;
-        const float crossMod = b.crossModDepth * rows.crossMod[step];
-        // Without cross modulation the coefficients hold for the whole step.
-        const bool perFrame = crossMod != 0.0f;
-        control = stepControl.of(b, table, pitchBase);
+        const StepTerms terms = stepTerms(b, rows, step);
+        control = stepControl.of(b, table, terms.pitchBase);
         Lanes lanes = lanesOf(b, control);
 
         for (int32_t n = first; n < last; ++n) {
-            if (perFrame) {
-                control = frameControl(b, table, crossMod * in.work[2 * n + 1] + pitchBase);
+            if (terms.crossMod != 0.0f) {
+                control = frameControl(b, table, terms.framePitch(in, n));
                 lanes = lanesOf(b, control);
             }
-            const float mix = Highpass ? keyHighpass.tick(in.work[2 * n]) : in.work[2 * n];
-            const float lowpassed = Feedback ? feedbackLowpass.run(feedback) : 0.0f;
-            const float x = sectionInput(b, in, n, mix, lowpassed,
-                                         Feedback ? feedbackTerm(b, lowpassed) : 0.0f);
+            const float x = path.input(b, in, n);
             updateSections<Boosted>(_mm_set1_ps(x), lanes.damping, lanes.gain, lanes.coefficient,
                                     knee, band, low);
             _mm_store_ps(bands, band);
             const float y =
                 (bands[0] + upperWeight * bands[1] + lowerWeight * bands[2]) * b.outputGain;
-            in.work[2 * n] = y;
-            in.work[2 * n + 1] = y;
-            feedback = y;
+            path.output(in, n, y);
         }
     }
 
     _mm_store_ps(st.band, band);
     _mm_store_ps(st.low, low);
-    if (Feedback)
-        feedbackLowpass.store(st);
-    if constexpr (Highpass)
-        keyHighpass.store(*in.highpass);
-    st.feedback = feedback;
-    st.lastCoefficient = control.coefficient;
-    st.lastDamping = control.damping;
+    path.store(st, in, control);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #pragma once
-// The per-frame steps that both filter kernels share: the cutoff and damping
-// of a frame, the feedback path and the stage's input. Internal to the
-// filter kernels.
+// The per-frame steps of the one-voice filter kernels: the cutoff and
+// damping of a frame, and the stage's law (FilterStageLaw.h) for one voice:
+// the feedback path and the stage's input in floats, the four sections in an
+// SSE2 vector. Internal to the filter kernels.
 
 #include "synth/dsp/FilterStage.h"
+#include "synth/dsp/FilterStageLaw.h"
+#include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/PitchTable.h"
 #include "synth/dsp/PitchTableLookup.h"
-#include "synth/dsp/Saturation.h"
 
 #include <bit>
 #include <cstdint>
@@ -27,15 +29,6 @@ constexpr float kFrequencyDoubling = 2.0f;
 constexpr float kBoostRolloff = 2e-5f;
 // The damping of the outer sections (0 and 1): 0.5 k + 1.
 constexpr float kOuterDampingScale = 0.5f;
-
-constexpr float kFeedbackLeak = 0.99999f;
-constexpr float kFeedbackDrive = 1.5f;
-constexpr float kFeedbackKnee = 0.5f;
-constexpr float kFeedbackTrim = 0.6666667f;
-constexpr float kNoiseLevel = 0.001f;
-constexpr float kInputDrive = 0.875f;
-constexpr float kInputKnee = 0.75f;
-constexpr float kInputTrim = 1.1428572f;
 
 enum RingSource { kRingOsc1, kRingOsc2, kRingSub, kRingOsc12, kRingOsc1Sub, kRingFeedback };
 
@@ -95,12 +88,35 @@ private:
     bool known_ = false;
 };
 
+// The pitch terms of a control step: the base of its frames' pitch, and the
+// cross modulation's depth times its row (0: the control holds for the
+// whole step).
+struct StepTerms {
+    float pitchBase;
+    float crossMod;
+
+    // The pitch of frame n, from the first oscillator's value.
+    float framePitch(const FilterBuffers& in, int32_t n) const
+    {
+        return crossMod * in.work[2 * n + 1] + pitchBase;
+    }
+};
+
+inline StepTerms stepTerms(const FilterBlock& b, const FilterRows& rows, int32_t step)
+{
+    return {stepPitch(b, rows, step) - kPitchOffset, b.crossModDepth * rows.crossMod[step]};
+}
+
 // stepPitch and frameControl (with the process-wide pitch table) out of
 // line, for kernels compiled with other code generation: such a file must
 // not instantiate this header's inline functions, whose copy could stand in
 // for the baseline one. Any thread.
 float stepPitchOf(const FilterBlock& b, const FilterRows& rows, int32_t step);
 FrameControl frameControlOf(const FilterBlock& b, float pitch);
+
+// What follows instantiates the law, whose operations lie in an unnamed
+// namespace: so does this, each including file with its own copy.
+namespace {
 
 // The three feedback biquads for the length of a block, copied into locals
 // (the frame loop writes the work buffer through a float pointer, which
@@ -109,7 +125,7 @@ FrameControl frameControlOf(const FilterBlock& b, float pitch);
 // runs, the coefficients advance by their increments after every frame.
 class FeedbackLowpass {
 public:
-    explicit FeedbackLowpass(const FilterState& st)
+    [[gnu::always_inline]] explicit FeedbackLowpass(const FilterState& st)
     {
         for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
             const BiquadRecord<float>& r = st.feedbackLowpass[b];
@@ -123,7 +139,7 @@ public:
         }
     }
 
-    void store(FilterState& st) const
+    [[gnu::always_inline]] void store(FilterState& st) const
     {
         for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
             BiquadRecord<float>& r = st.feedbackLowpass[b];
@@ -137,13 +153,7 @@ public:
     // The previous output through the three biquads; the third's output.
     [[gnu::always_inline]] float run(float x)
     {
-        for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
-            const float* c = c_[b];
-            const float y = c[0] * x + kFeedbackLeak * z_[b][0];
-            z_[b][0] = c[1] * x - c[3] * y + z_[b][1];
-            z_[b][1] = c[2] * x - c[4] * y;
-            x = y;
-        }
+        x = filterlaw::Law<filterlaw::Scalar>::feedbackBiquads(c_, z_, x);
         if (ramping_) {
             for (int32_t b = 0; b < kFeedbackBiquads; ++b)
                 for (int32_t i = 0; i < kCoefficients; ++i)
@@ -153,7 +163,7 @@ public:
     }
 
 private:
-    static constexpr int32_t kCoefficients = 5;
+    static constexpr int32_t kCoefficients = kFeedbackCoefficients;
     float c_[kFeedbackBiquads][kCoefficients];
     float d_[kFeedbackBiquads][kCoefficients];
     float z_[kFeedbackBiquads][2];
@@ -166,8 +176,7 @@ inline float feedbackTerm(const FilterBlock& b, float lowpassed)
 {
     if (b.feedbackGain == 0.0f)
         return 0.0f;
-    return softClipAboveKnee(lowpassed * b.feedbackGain * kFeedbackDrive, kFeedbackKnee) *
-           kFeedbackTrim;
+    return filterlaw::Law<filterlaw::Scalar>::feedbackClip(lowpassed, b.feedbackGain);
 }
 
 inline float ringModulator(const FilterBlock& b, const FilterBuffers& in, int32_t n,
@@ -221,29 +230,76 @@ inline float ringModulator(const FilterBlock& b, const FilterBuffers& in, int32_
                                                  int32_t n, float mix, float lowpassed,
                                                  float feedback)
 {
-    const float noise = in.pinkNoise[n / kFramesPerHostSample];
-    float u = noise * kNoiseLevel + mix;
+    using Law = filterlaw::Law<filterlaw::Scalar>;
+    float u = Law::noiseTerm(in.pinkNoise[n / kFramesPerHostSample]) + mix;
     if (b.ringModGain != 0.0f)
         u += ringModulator(b, in, n, lowpassed);
-    u *= kInputDrive;
-    return (softClipAboveKnee(u, kInputKnee) * kInputTrim + feedback) * b.inputGain;
+    return Law::sectionInput(Law::inputClip(u), feedback, b.inputGain);
 }
 
-// One update of the four sections: h = x - S sat(K A + B); A := S sat(A + G h);
-// B := S sat(B + G A). Returns h. Without the resonance boost every lane gain
-// S is 1 and its products are left out. A + G h is formed as (A + G x) -
-// G s with s the first saturator's output, so that only a product and a
-// difference lie between that saturator and the next.
+// One voice's stage around its sections, frame by frame: the key-tracked
+// high-pass, the feedback path and the stage's input, and the output.
+template <bool Feedback, bool Highpass> class VoicePath {
+public:
+    [[gnu::always_inline]] VoicePath(const FilterState& st, const FilterBuffers& in)
+        : feedbackLowpass_(st), keyHighpass_(Highpass ? *in.highpass : StateVariableHighpass{}),
+          feedback_(st.feedback)
+    {
+    }
+
+    // The sections' input of frame n (frames in order).
+    [[gnu::always_inline]] float input(const FilterBlock& b, const FilterBuffers& in, int32_t n)
+    {
+        const float mix = Highpass ? keyHighpass_.tick(in.work[2 * n]) : in.work[2 * n];
+        const float lowpassed = Feedback ? feedbackLowpass_.run(feedback_) : 0.0f;
+        return sectionInput(b, in, n, mix, lowpassed, Feedback ? feedbackTerm(b, lowpassed) : 0.0f);
+    }
+
+    // The output y of frame n, in both floats of its frame; the feedback
+    // path reads it next.
+    [[gnu::always_inline]] void output(const FilterBuffers& in, int32_t n, float y)
+    {
+        in.work[2 * n] = y;
+        in.work[2 * n + 1] = y;
+        feedback_ = y;
+    }
+
+    // The states back into the voice, with the control of the last frame.
+    [[gnu::always_inline]] void store(FilterState& st, const FilterBuffers& in,
+                                      const FrameControl& control) const
+    {
+        if (Feedback)
+            feedbackLowpass_.store(st);
+        if constexpr (Highpass)
+            keyHighpass_.store(*in.highpass);
+        st.feedback = feedback_;
+        st.lastCoefficient = control.coefficient;
+        st.lastDamping = control.damping;
+    }
+
+private:
+    FeedbackLowpass feedbackLowpass_;
+    HighpassRun keyHighpass_;
+    float feedback_;
+};
+
+// One update of the voice's four sections (Law::updateSections), their
+// saturators the short-chain form: the voice's frame-to-frame chain sets the
+// speed. Returns h. Without the resonance boost every lane gain is 1 and its
+// products are left out.
 template <bool Boosted>
 inline __m128 updateSections(__m128 x, __m128 damping, __m128 gain, __m128 coefficient, __m128 knee,
                              __m128& band, __m128& low)
 {
-    const auto scale = [gain](__m128 v) { return Boosted ? _mm_mul_ps(gain, v) : v; };
-    const __m128 ahead = _mm_add_ps(band, _mm_mul_ps(coefficient, x));
-    const __m128 s = scale(saturate4(_mm_add_ps(_mm_mul_ps(damping, band), low), knee));
-    band = scale(saturate4(_mm_sub_ps(ahead, _mm_mul_ps(coefficient, s)), knee));
-    low = scale(saturate4(_mm_add_ps(low, _mm_mul_ps(coefficient, band)), knee));
-    return _mm_sub_ps(x, s);
+    using Law = filterlaw::Law<Sse2>;
+    __m128 h;
+    Law::updateSections<1>(
+        &x, [damping](int32_t) { return damping; }, coefficient, &band, &low, &h,
+        [knee](__m128 v) { return Law::saturateShort(v, knee); },
+        [gain](int32_t, __m128 v) { return Boosted ? _mm_mul_ps(gain, v) : v; }, Law::allActive);
+    return h;
 }
+
+} // namespace
 
 } // namespace synthdsp::filterframe

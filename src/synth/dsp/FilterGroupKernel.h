@@ -8,9 +8,10 @@
 // kernel calls only the out-of-line control laws of FilterFrame.h
 // (stepPitchOf, frameControlOf), never its inline functions.
 //
-// Each voice's lanes repeat the operations of the one-voice kernel
-// (FilterLowHighPass.cpp, FilterFrame.h, Saturation.h, HighpassRun) in their
-// order, so its samples and states are the one-voice kernel's, bit for bit.
+// Each voice's lanes run the stage's law and its high-pass
+// (FilterStageLaw.h) as the one-voice kernel (FilterLowHighPass.cpp,
+// FilterFrame.h) does, so its samples and states are the one-voice
+// kernel's, bit for bit.
 // What the one-voice kernel computes per voice in scalars (the high-pass,
 // the feedback path, the stage's input and its soft clip, the output) runs
 // for all voices in the lanes of one SSE2 vector, voice v in lane v (with
@@ -29,6 +30,7 @@
 #include "synth/dsp/FilterFrame.h"
 #include "synth/dsp/FilterGroup.h"
 #include "synth/dsp/FilterLaneOps.h"
+#include "synth/dsp/FilterStageLaw.h"
 #include "synth/dsp/LaneVectorsSse2.h"
 
 #include <emmintrin.h>
@@ -46,7 +48,7 @@ namespace groupkernel {
 using namespace filterframe;
 
 constexpr int32_t kLanes = 4; // per SSE2 vector, and sections per voice
-constexpr int32_t kCoefficients = 5;
+constexpr int32_t kCoefficients = kFeedbackCoefficients;
 
 // K vectors of a base vector type side by side, as one vector of K times
 // the lanes: one instruction chain per vector, the chains independent. The
@@ -76,7 +78,7 @@ template <class Base, int32_t K> struct VectorArray {
 #undef KK_ARRAY_OP
     [[gnu::always_inline]] static T saturate(const T& v, const T& knee)
     {
-        using Ops = lanekernel::Ops<Base>;
+        using Ops = filterlaw::Law<Base>;
         // One vector is one chain, which the short-chain curve shortens;
         // more vectors overlap their chains, and then the fewer
         // instructions of the clamped curve take less time.
@@ -99,11 +101,6 @@ template <class Base, int32_t K> struct VectorArray {
         }
     }
 };
-
-inline bool tuningHolds(double value, double increment)
-{
-    return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
-}
 
 // The voices of a group of NV (the layouts are written over the number of
 // voices; a group has two); with fewer voices than NV the missing ones
@@ -128,93 +125,6 @@ template <int32_t NV> struct Voices {
             values[i] = read(*v[i % NV]);
         return _mm_load_ps(values);
     }
-};
-
-// The voices' key-tracked high-passes (HighpassRun) in the lanes of a
-// vector type D of doubles (T, W, set1, load, store, add, sub, mul, div, and
-// fromFloats and toFloats, which convert the voices' lanes of an SSE2
-// vector of floats): voice i in lane i.
-template <int32_t NV, class D> class HighpassGroup {
-public:
-    using T = typename D::T;
-    static_assert(D::W == NV, "one lane of doubles per voice");
-
-    explicit HighpassGroup(const Voices<NV>& voices)
-    {
-        alignas(32) double values[NV];
-        const auto gather = [&](auto value) {
-            for (int32_t i = 0; i < D::W; ++i)
-                values[i] = value(*voices[i].buffers.highpass);
-            return D::load(values);
-        };
-        s1_ = gather([](const StateVariableHighpass& f) { return f.state[0]; });
-        s2_ = gather([](const StateVariableHighpass& f) { return f.state[1]; });
-        g_ = gather([](const StateVariableHighpass& f) { return f.tuning[0]; });
-        damping_ = gather([](const StateVariableHighpass& f) { return f.tuning[1]; });
-        dg_ = gather([](const StateVariableHighpass& f) { return f.increment[0]; });
-        dDamping_ = gather([](const StateVariableHighpass& f) { return f.increment[1]; });
-        still_ = true;
-        for (int32_t i = 0; i < D::W; ++i) {
-            const StateVariableHighpass& f = *voices[i].buffers.highpass;
-            still_ = still_ && tuningHolds(f.tuning[0], f.increment[0]) &&
-                     tuningHolds(f.tuning[1], f.increment[1]);
-        }
-        a1_ = a2_ = a3_ = D::set1(0.0);
-        if (still_)
-            factors(a1_, a2_, a3_);
-    }
-
-    // The voices' samples in their lanes; their outputs likewise.
-    [[gnu::always_inline]] __m128 tick(__m128 samples)
-    {
-        T a1 = a1_;
-        T a2 = a2_;
-        T a3 = a3_;
-        if (!still_)
-            factors(a1, a2, a3);
-        const T input = D::fromFloats(samples);
-        const T v3 = D::sub(input, s2_);
-        const T band = D::add(D::mul(a1, s1_), D::mul(a2, v3));
-        const T low = D::add(D::add(s2_, D::mul(a2, s1_)), D::mul(a3, v3));
-        const T two = D::set1(2.0);
-        s1_ = D::sub(D::mul(two, band), s1_);
-        s2_ = D::sub(D::mul(two, low), s2_);
-        const __m128 out = D::toFloats(D::sub(D::sub(input, D::mul(damping_, band)), low));
-        if (!still_) {
-            g_ = D::add(g_, dg_);
-            damping_ = D::add(damping_, dDamping_);
-        }
-        return out;
-    }
-
-    void store(const Voices<NV>& voices) const
-    {
-        alignas(32) double values[4][NV];
-        D::store(values[0], s1_);
-        D::store(values[1], s2_);
-        D::store(values[2], g_);
-        D::store(values[3], damping_);
-        for (int32_t i = 0; i < voices.count; ++i) {
-            StateVariableHighpass& f = *voices[i].buffers.highpass;
-            f.state[0] = values[0][i];
-            f.state[1] = values[1][i];
-            f.tuning[0] = values[2][i];
-            f.tuning[1] = values[3][i];
-        }
-    }
-
-private:
-    [[gnu::always_inline]] void factors(T& a1, T& a2, T& a3) const
-    {
-        const T one = D::set1(1.0);
-        a1 = D::div(one, D::add(one, D::mul(g_, D::add(g_, damping_))));
-        a2 = D::mul(g_, a1);
-        a3 = D::mul(g_, a2);
-    }
-
-    T s1_, s2_, g_, damping_, dg_, dDamping_;
-    T a1_, a2_, a3_;
-    bool still_;
 };
 
 // The voices' feedback biquads (FeedbackLowpass) in the lanes of one vector;
@@ -250,14 +160,7 @@ public:
 
     [[gnu::always_inline]] __m128 run(__m128 x)
     {
-        const __m128 leak = _mm_set1_ps(kFeedbackLeak);
-        for (int32_t b = 0; b < kFeedbackBiquads; ++b) {
-            const __m128* c = c_[b];
-            const __m128 y = _mm_add_ps(_mm_mul_ps(c[0], x), _mm_mul_ps(leak, z_[b][0]));
-            z_[b][0] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(c[1], x), _mm_mul_ps(c[3], y)), z_[b][1]);
-            z_[b][1] = _mm_sub_ps(_mm_mul_ps(c[2], x), _mm_mul_ps(c[4], y));
-            x = y;
-        }
+        x = filterlaw::Law<Sse2>::feedbackBiquads(c_, z_, x);
         if (anyRamping_) {
             for (int32_t b = 0; b < kFeedbackBiquads; ++b)
                 for (int32_t i = 0; i < kCoefficients; ++i) {
@@ -355,7 +258,10 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
     constexpr int32_t NV = L::kVoices;
     using V = typename L::V;
     using T = typename V::T;
-    using Clip = lanekernel::Ops<Sse2>;
+    // The law for the voices' lanes of one vector, and for all their
+    // sections.
+    using Law = filterlaw::Law<Sse2>;
+    using Sections = filterlaw::Law<V>;
     const Voices<NV> voices(group, count);
     FrameSource<NV> source(voices);
 
@@ -384,13 +290,6 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
     const __m128 outputGain = lanes(&FilterBlock::outputGain);
     const __m128 feedbackGain = lanes(&FilterBlock::feedbackGain);
     const __m128 feedbackLanes = _mm_cmpneq_ps(feedbackGain, _mm_setzero_ps());
-    const __m128 noiseLevel = _mm_set1_ps(kNoiseLevel);
-    const __m128 inputDrive = _mm_set1_ps(kInputDrive);
-    const __m128 inputKnee = _mm_set1_ps(kInputKnee);
-    const __m128 inputTrim = _mm_set1_ps(kInputTrim);
-    const __m128 feedbackDrive = _mm_set1_ps(kFeedbackDrive);
-    const __m128 feedbackKnee = _mm_set1_ps(kFeedbackKnee);
-    const __m128 feedbackTrim = _mm_set1_ps(kFeedbackTrim);
 
     // A voice without the ring modulator keeps its sum as it is (adding a
     // zero would turn -0 into +0).
@@ -409,7 +308,12 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
     int32_t noiseSample = -1;
     __m128 noiseTerm = _mm_setzero_ps();
 
-    HighpassGroup<NV, typename L::Doubles> keyHighpass(voices);
+    // The voices' key-tracked high-passes, voice i in lane i of doubles.
+    static_assert(L::Doubles::W == NV, "one lane of doubles per voice");
+    StateVariableHighpass* highpasses[NV];
+    for (int32_t v = 0; v < NV; ++v)
+        highpasses[v] = voices[v].buffers.highpass;
+    filterlaw::Highpass<typename L::Doubles> keyHighpass(highpasses);
     FeedbackGroup<NV> feedbackLowpass(voices);
     __m128 feedback = voices.lanes([](const FilterGroupVoice& v) { return v.state->feedback; });
     FrameControl control[NV] = {};
@@ -473,41 +377,32 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
             const int32_t sample = n / kFramesPerHostSample;
             if (sample != noiseSample) {
                 noiseSample = sample;
-                noiseTerm = _mm_mul_ps(frameLanes<NV>([&](int32_t v) { return noise[v][sample]; }),
-                                       noiseLevel);
+                noiseTerm =
+                    Law::noiseTerm(frameLanes<NV>([&](int32_t v) { return noise[v][sample]; }));
             }
             __m128 u = _mm_add_ps(noiseTerm, mix);
             if (ringModulated) {
                 const __m128 ringed = _mm_add_ps(u, source.ring());
                 u = _mm_or_ps(_mm_and_ps(ringLanes, ringed), _mm_andnot_ps(ringLanes, u));
             }
-            u = _mm_mul_ps(u, inputDrive);
             // A voice whose feedback gain is 0 adds +0 (feedbackTerm).
             __m128 feedbackTerm = _mm_setzero_ps();
             if constexpr (Feedback) {
                 const __m128 lowpassed = feedbackLowpass.run(feedback);
-                feedbackTerm = _mm_and_ps(
-                    feedbackLanes,
-                    _mm_mul_ps(Clip::softClip(
-                                   _mm_mul_ps(_mm_mul_ps(lowpassed, feedbackGain), feedbackDrive),
-                                   feedbackKnee),
-                               feedbackTrim));
+                feedbackTerm =
+                    _mm_and_ps(feedbackLanes, Law::feedbackClip(lowpassed, feedbackGain));
             }
-            const __m128 x = _mm_mul_ps(
-                _mm_add_ps(_mm_mul_ps(Clip::softClip(u, inputKnee), inputTrim), feedbackTerm),
-                inputGain);
+            const __m128 x = Law::sectionInput(Law::inputClip(u), feedbackTerm, inputGain);
 
-            // The sections (updateSections): h = x - S sat(K A + B); A := S
-            // sat(A + G h); B := S sat(B + G A), with A + G h formed as (A +
-            // G x) - G s.
+            // The sections (Law::updateSections), all voices' as one set.
             const T in = L::template laneInputs<Poles>(outputs, x);
-            const auto scale = [&gain](const T& v) { return Boosted ? V::mul(gain, v) : v; };
-            const T ahead = V::add(band, V::mul(coefficient, in));
-            const T s = scale(V::saturate(V::add(V::mul(damping, band), low), knee));
-            band = scale(V::saturate(V::sub(ahead, V::mul(coefficient, s)), knee));
-            low = scale(V::saturate(V::add(low, V::mul(coefficient, band)), knee));
-            const T h = V::sub(in, s);
-            outputs = V::add(V::mul(highpass, h), V::mul(lowpass, low));
+            T h;
+            Sections::template updateSections<1>(
+                &in, [&damping](int32_t) { return damping; }, coefficient, &band, &low, &h,
+                [&knee](const T& v) { return V::saturate(v, knee); },
+                [&gain](int32_t, const T& v) { return Boosted ? V::mul(gain, v) : v; },
+                Sections::allActive);
+            outputs = Sections::sectionOutput(highpass, h, lowpass, low);
 
             const __m128 y = _mm_mul_ps(L::outputLanes(outputs), outputGain);
             // Each voice's output in both floats of its frame.
@@ -532,7 +427,7 @@ void run(const FilterGroupVoice* group, int32_t count, int32_t frames)
     }
     if constexpr (Feedback)
         feedbackLowpass.store(voices);
-    keyHighpass.store(voices);
+    keyHighpass.store(highpasses, count);
 }
 
 // The kernel for the key the voices share.

@@ -5,15 +5,14 @@
 // lies in an unnamed namespace, so each of the two files has its own copy:
 // no function compiled for AVX2 can stand in for one the SSE2 file uses.
 //
-// Each lane repeats the operations of the one-voice kernel
-// (FilterLowHighPass.cpp, FilterFrame.h, Saturation.h) in their order and
-// with the same instructions' semantics (min and max with the operand order
-// of the one-voice code), so a lane's results are the voice's, bit for bit.
-// The V type provides what FilterLaneOps.h lists, and load (unaligned),
-// store and select (mask ? a : b).
+// Each lane runs the stage's law (FilterStageLaw.h) as the one-voice kernel
+// (FilterLowHighPass.cpp, FilterFrame.h) does, so a lane's results are the
+// voice's, bit for bit. The V type provides what FilterStageLaw.h lists, and
+// load (unaligned), store and select (mask ? a : b).
 
 #include "synth/dsp/FilterLaneOps.h"
 #include "synth/dsp/FilterLanes.h"
+#include "synth/dsp/FilterStageLaw.h"
 #include "synth/dsp/LaneVectorsSse2.h"
 #include "synth/dsp/StateVariableHighpass.h"
 
@@ -33,18 +32,8 @@ using filterframe::kTwentyFour;
 constexpr int32_t kSections = kFilterSections;
 constexpr int32_t kLast = kSections - 1;
 constexpr int32_t kBiquads = kFeedbackBiquads;
-constexpr int32_t kCoefficients = 5;
+constexpr int32_t kCoefficients = filterframe::kFeedbackCoefficients;
 using filterframe::kFramesPerStep;
-
-using filterframe::kFeedbackDrive;
-using filterframe::kFeedbackKnee;
-using filterframe::kFeedbackLeak;
-using filterframe::kFeedbackTrim;
-
-inline bool tuningHolds(double value, double increment)
-{
-    return std::bit_cast<uint64_t>(value + increment) == std::bit_cast<uint64_t>(value);
-}
 
 // Lanes from `count` on replaced by lane 0.
 inline __m128 missingAsFirst(__m128 v, int32_t count)
@@ -56,16 +45,15 @@ inline __m128 missingAsFirst(__m128 v, int32_t count)
 }
 
 // The stage's inputs of up to F::W voices (prepareLaneInputs4) frame by
-// frame: their high-passes (HighpassRun) four voices at a time in the lanes
-// of a vector D of four doubles (T, set1, add, sub, mul, div, and the
-// conversions fromFloats and toFloats of an SSE2 vector of four floats),
+// frame: their high-passes (the law's Highpass) four voices at a time in the
+// lanes of a vector D of four doubles (with the conversions fromFloats and
+// toFloats of an SSE2 vector of four floats),
 // the rest in the lanes of the float vector type F (Sse2 or Avx2, with
 // fromQuarters). Missing voices repeat the first of their four. The mix of
 // a frame comes from a row of the group (one column per voice), from the
 // voices' work buffers, or from the caller.
 template <class D, class F> class InputStage {
 public:
-    using T = typename D::T;
     using U = typename F::T;
     static constexpr int32_t W = F::W;
     static constexpr int32_t kQuarter = 4;
@@ -83,30 +71,10 @@ public:
                                                             : 0];
             }
         }
-        alignas(32) double values[kQuarter];
-        const auto gather = [&](int32_t q, auto value) {
-            for (int32_t k = 0; k < kQuarter; ++k)
-                values[k] = value(*voice_[kQuarter * q + k]->buffers.highpass);
-            return D::load(values);
-        };
-        for (int32_t q = 0; q < Q; ++q) {
-            s1_[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[0]; });
-            s2_[q] = gather(q, [](const StateVariableHighpass& f) { return f.state[1]; });
-            g_[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[0]; });
-            damping_[q] = gather(q, [](const StateVariableHighpass& f) { return f.tuning[1]; });
-            dg_[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[0]; });
-            dDamping_[q] = gather(q, [](const StateVariableHighpass& f) { return f.increment[1]; });
-        }
-        for (const FilterLaneSource* v : voice_) {
-            const StateVariableHighpass& f = *v->buffers.highpass;
-            still_ = still_ && tuningHolds(f.tuning[0], f.increment[0]) &&
-                     tuningHolds(f.tuning[1], f.increment[1]);
-        }
-        for (int32_t q = 0; q < Q; ++q) {
-            a1_[q] = a2_[q] = a3_[q] = D::set1(1.0);
-            if (still_)
-                factors(q, a1_[q], a2_[q], a3_[q]);
-        }
+        for (int32_t l = 0; l < W; ++l)
+            highpasses_[l] = voice_[l]->buffers.highpass;
+        for (int32_t q = 0; q < Q; ++q)
+            highpass_[q] = filterlaw::Highpass<D>(highpasses_ + kQuarter * q);
         alignas(32) float ringGains[W];
         for (int32_t l = 0; l < W; ++l) {
             work_[l] = voice_[l]->buffers.work;
@@ -147,29 +115,15 @@ public:
     [[gnu::always_inline]] U frame(int32_t n, const __m128* mixes, const U* ring = nullptr)
     {
         __m128 quarters[Q];
-        for (int32_t q = 0; q < Q; ++q) {
-            T c1 = a1_[q], c2 = a2_[q], c3 = a3_[q];
-            if (!still_)
-                factors(q, c1, c2, c3);
-            const T in = D::fromFloats(mixes[q]);
-            const T v3 = D::sub(in, s2_[q]);
-            const T band = D::add(D::mul(c1, s1_[q]), D::mul(c2, v3));
-            const T low = D::add(D::add(s2_[q], D::mul(c2, s1_[q])), D::mul(c3, v3));
-            s1_[q] = D::sub(D::mul(two(), band), s1_[q]);
-            s2_[q] = D::sub(D::mul(two(), low), s2_[q]);
-            quarters[q] = D::toFloats(D::sub(D::sub(in, D::mul(damping_[q], band)), low));
-            if (!still_) {
-                g_[q] = D::add(g_[q], dg_[q]);
-                damping_[q] = D::add(damping_[q], dDamping_[q]);
-            }
-        }
+        for (int32_t q = 0; q < Q; ++q)
+            quarters[q] = highpass_[q].tick(mixes[q]);
         const U highpassed = F::fromQuarters(quarters);
         // The noise moves on once per host sample.
         const int32_t sample = n / filterframe::kFramesPerHostSample;
         if (sample != noiseSample_) {
             noiseSample_ = sample;
-            noiseTerm_ = F::mul(laneValues([&](int32_t l) { return noise_[l][sample]; }),
-                                F::set1(filterframe::kNoiseLevel));
+            noiseTerm_ = filterlaw::Law<F>::noiseTerm(
+                laneValues([&](int32_t l) { return noise_[l][sample]; }));
         }
         U u = F::add(noiseTerm_, highpassed);
         if (ringModulated_) {
@@ -177,39 +131,17 @@ public:
                 ring ? *ring : laneValues([&](int32_t l) { return ring_[l].value(n); });
             u = F::select(ringLanes_, F::add(u, products), u);
         }
-        u = F::mul(u, F::set1(filterframe::kInputDrive));
-        return F::mul(Ops<F>::softClip(u, F::set1(filterframe::kInputKnee)),
-                      F::set1(filterframe::kInputTrim));
+        return filterlaw::Law<F>::inputClip(u);
     }
 
     // The high-passes' states back into the voices.
     void store() const
     {
-        alignas(32) double values[kQuarter];
-        for (int32_t q = 0; q < Q; ++q) {
-            const auto scatter = [&](T v, auto write) {
-                D::store(values, v);
-                for (int32_t k = 0; k < quarterVoices_[q]; ++k)
-                    write(*voice_[kQuarter * q + k]->buffers.highpass, values[k]);
-            };
-            scatter(s1_[q], [](StateVariableHighpass& f, double v) { f.state[0] = v; });
-            scatter(s2_[q], [](StateVariableHighpass& f, double v) { f.state[1] = v; });
-            scatter(g_[q], [](StateVariableHighpass& f, double v) { f.tuning[0] = v; });
-            scatter(damping_[q], [](StateVariableHighpass& f, double v) { f.tuning[1] = v; });
-        }
+        for (int32_t q = 0; q < Q; ++q)
+            highpass_[q].store(highpasses_ + kQuarter * q, quarterVoices_[q]);
     }
 
 private:
-    static T two() { return D::set1(2.0); }
-
-    [[gnu::always_inline]] void factors(int32_t q, T& a1, T& a2, T& a3) const
-    {
-        const T one = D::set1(1.0);
-        a1 = D::div(one, D::add(one, D::mul(g_[q], D::add(g_[q], damping_[q]))));
-        a2 = D::mul(g_[q], a1);
-        a3 = D::mul(g_[q], a2);
-    }
-
     // One value per voice in the lanes of an F (set lane by lane: the
     // values come from a buffer of each voice's).
     template <class Value> [[gnu::always_inline]] static U laneValues(Value value)
@@ -224,8 +156,8 @@ private:
     const float* mixRow_;
     const FilterLaneSource* voice_[W] = {};
     int32_t quarterVoices_[Q] = {};
-    T s1_[Q], s2_[Q], g_[Q], damping_[Q], dg_[Q], dDamping_[Q], a1_[Q], a2_[Q], a3_[Q];
-    bool still_ = true;
+    StateVariableHighpass* highpasses_[W] = {};
+    filterlaw::Highpass<D> highpass_[Q];
     const float* work_[W] = {};
     const float* noise_[W] = {};
     RingInputs ring_[W];
@@ -245,7 +177,7 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
          int32_t firstColumn, Stage* stage)
 {
     using T = typename V::T;
-    using O = Ops<V>;
+    using O = filterlaw::Law<V>;
     constexpr int32_t W = V::W;
     // Lanes beyond the voices repeat the first voice; their results are
     // dropped.
@@ -317,10 +249,6 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         ramping = V::cmpnle(V::load(rampFlags), V::zero());
     }
 
-    const T leak = V::set1(kFeedbackLeak);
-    const T drive = V::set1(kFeedbackDrive);
-    const T feedbackKnee = V::set1(kFeedbackKnee);
-    const T trim = V::set1(kFeedbackTrim);
     alignas(32) float out[W];
 
     float* work[W];
@@ -348,18 +276,11 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
         // soft clip (FeedbackLowpass::run, feedbackTerm).
         T feedbackTerm = V::zero();
         if constexpr (Feedback) {
-            T x = feedback;
-            for (int32_t b = 0; b < kBiquads; ++b) {
-                const T y = V::add(V::mul(c[b][0], x), V::mul(leak, z[b][0]));
-                z[b][0] = V::add(V::sub(V::mul(c[b][1], x), V::mul(c[b][3], y)), z[b][1]);
-                z[b][1] = V::sub(V::mul(c[b][2], x), V::mul(c[b][4], y));
-                x = y;
-            }
+            const T x = O::feedbackBiquads(c, z, feedback);
             for (int32_t b = 0; b < kBiquads; ++b)
                 for (int32_t i = 0; i < kCoefficients; ++i)
                     c[b][i] = V::select(ramping, V::add(c[b][i], d[b][i]), c[b][i]);
-            feedbackTerm =
-                V::mul(O::softClip(V::mul(V::mul(x, feedbackGain), drive), feedbackKnee), trim);
+            feedbackTerm = O::feedbackClip(x, feedbackGain);
         }
         T fresh;
         if constexpr (std::is_same_v<Stage, RowInputs>) {
@@ -369,46 +290,29 @@ void run(const FilterLane* lanes, int32_t count, int32_t frames, const FilterLan
             stage->mix(n, mixes);
             fresh = stage->frame(n, mixes);
         }
-        const T x = V::mul(V::add(fresh, feedbackTerm), inputGain);
+        const T x = O::sectionInput(fresh, feedbackTerm, inputGain);
 
         // The sections' inputs (laneInputs) and their update
-        // (updateSections): damping 0.5 k + 1 in sections 0 and 1, k in 2
-        // and 3; with the boost, section 2 scaled by s. Within a frame the
-        // sections do not depend on each other, so each of the update's
-        // three saturators runs for all of them before the next: the
-        // sections' chains then advance side by side.
+        // (Law::updateSections): damping 0.5 k + 1 in sections 0 and 1, k
+        // in 2 and 3; with the boost, section 2 scaled by s. Within a frame
+        // the sections do not depend on each other, so they run as
+        // independent sets side by side.
         T in[kSections];
         in[0] = x;
         in[1] = outputs[0];
         in[2] = Poles == kTwelve ? x : (Poles == kTwentyFour ? outputs[0] : outputs[1]);
         in[3] = outputs[3];
-        T h[kSections] = {}, ahead[kSections] = {}, sat[kSections] = {};
-        const auto scale = [s](int32_t j, T v) { return Boosted && j == 2 ? V::mul(s, v) : v; };
         const auto active = [lastSectionRests](int32_t j) {
             return !(j == kLast && lastSectionRests);
         };
+        T h[kSections] = {};
+        O::template updateSections<kSections>(
+            in, [outer, k](int32_t j) { return j < 2 ? outer : k; }, g, band, low, h,
+            [knee](T v) { return O::saturate(v, knee); },
+            [s](int32_t j, T v) { return Boosted && j == 2 ? V::mul(s, v) : v; }, active);
         for (int32_t j = 0; j < kSections; ++j) {
-            if (!active(j))
-                continue;
-            const T damping = j < 2 ? outer : k;
-            ahead[j] = V::add(band[j], V::mul(g, in[j]));
-            sat[j] = scale(j, O::saturate(V::add(V::mul(damping, band[j]), low[j]), knee));
-        }
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (!active(j))
-                continue;
-            band[j] = scale(j, O::saturate(V::sub(ahead[j], V::mul(g, sat[j])), knee));
-        }
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (!active(j))
-                continue;
-            low[j] = scale(j, O::saturate(V::add(low[j], V::mul(g, band[j])), knee));
-            h[j] = V::sub(in[j], sat[j]);
-        }
-        for (int32_t j = 0; j < kSections; ++j) {
-            if (j == kLast && lastSectionRests)
-                continue;
-            outputs[j] = V::add(V::mul(highpass, h[j]), V::mul(lowpass, low[j]));
+            if (active(j))
+                outputs[j] = O::sectionOutput(highpass, h[j], lowpass, low[j]);
         }
 
         const T y = V::mul(outputs[2], outputGain);

@@ -49,54 +49,38 @@ void run(FilterState& st, const FilterBlock& b, const FilterRows& rows, int32_t 
     __m128 band = _mm_load_ps(st.band);
     __m128 low = _mm_load_ps(st.low);
     __m128 outputs = _mm_load_ps(st.laneOutput);
-    float feedback = st.feedback;
-    FeedbackLowpass feedbackLowpass(st);
+    VoicePath<Feedback, Highpass> path(st, in);
     FrameControl control{};
     StepControl stepControl;
-    HighpassRun keyHighpass(Highpass ? *in.highpass : StateVariableHighpass{});
 
     for (int32_t step = 0, first = 0; first < frames; ++step, first += kFramesPerStep) {
         const int32_t last = first + kFramesPerStep < frames ? first + kFramesPerStep : frames;
-        const float pitchBase = stepPitch(b, rows, step) - kPitchOffset;
-        const float crossMod = b.crossModDepth * rows.crossMod[step];
-        // Without cross modulation the coefficients hold for the whole step.
-        const bool perFrame = crossMod != 0.0f;
-        control = stepControl.of(b, table, pitchBase);
+        const StepTerms terms = stepTerms(b, rows, step);
+        control = stepControl.of(b, table, terms.pitchBase);
         Lanes lanes = lanesOf(control);
 
         for (int32_t n = first; n < last; ++n) {
-            if (perFrame) {
-                control = frameControl(b, table, crossMod * in.work[2 * n + 1] + pitchBase);
+            if (terms.crossMod != 0.0f) {
+                control = frameControl(b, table, terms.framePitch(in, n));
                 lanes = lanesOf(control);
             }
-            const float mix = Highpass ? keyHighpass.tick(in.work[2 * n]) : in.work[2 * n];
-            const float lowpassed = Feedback ? feedbackLowpass.run(feedback) : 0.0f;
-            const float x = sectionInput(b, in, n, mix, lowpassed,
-                                         Feedback ? feedbackTerm(b, lowpassed) : 0.0f);
+            const float x = path.input(b, in, n);
             const __m128 h =
                 updateSections<Boosted>(laneInputs<Poles>(x, outputs), lanes.damping, lanes.gain,
                                         lanes.coefficient, knee, band, low);
-            outputs = _mm_add_ps(_mm_mul_ps(highpass, h), _mm_mul_ps(lowpass, low));
+            outputs = filterlaw::Law<Sse2>::sectionOutput(highpass, h, lowpass, low);
 
             const float y =
                 _mm_cvtss_f32(_mm_shuffle_ps(outputs, outputs, _MM_SHUFFLE(2, 2, 2, 2))) *
                 b.outputGain;
-            in.work[2 * n] = y;
-            in.work[2 * n + 1] = y;
-            feedback = y;
+            path.output(in, n, y);
         }
     }
 
     _mm_store_ps(st.band, band);
     _mm_store_ps(st.low, low);
     _mm_store_ps(st.laneOutput, outputs);
-    if (Feedback)
-        feedbackLowpass.store(st);
-    if constexpr (Highpass)
-        keyHighpass.store(*in.highpass);
-    st.feedback = feedback;
-    st.lastCoefficient = control.coefficient;
-    st.lastDamping = control.damping;
+    path.store(st, in, control);
 }
 
 template <int32_t Poles, bool Highpass>

@@ -1,6 +1,7 @@
 #include "synth/dsp/StateVariableHighpass.h"
 
 #include "synth/dsp/BiquadDesign.h"
+#include "synth/dsp/FilterStageLaw.h"
 
 #include <cstddef>
 

@@ -1,6 +1,4 @@
-#include "synth/dsp/Saturation.h"
-
-#include "synth/dsp/FilterLaneOps.h"
+#include "synth/dsp/FilterStageLaw.h"
 #include "synth/dsp/LaneVectorsSse2.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +17,18 @@ namespace Saturation_test {
 namespace {
 
 using namespace synthdsp;
+
+// The one-voice forms: the soft clip in floats, the sections' saturator
+// (short-chain form) in four lanes.
+float softClipAboveKnee(float v, float knee)
+{
+    return filterlaw::Law<filterlaw::Scalar>::softClip(v, knee);
+}
+
+__m128 saturate4(__m128 v, __m128 knee)
+{
+    return filterlaw::Law<Sse2>::saturateShort(v, knee);
+}
 
 double reference(double v, double knee)
 {
@@ -132,7 +142,7 @@ std::vector<float> edgeValues(float knee)
 // with and without flush-to-zero.
 TEST(Saturation, EveryFormOfTheCurveGivesTheSameBits)
 {
-    using Ops = synthdsp::lanekernel::Ops<synthdsp::Sse2>;
+    using Ops = filterlaw::Law<Sse2>;
     const unsigned saved = _mm_getcsr();
     for (const unsigned flags : {0u, 0x8040u}) {
         _mm_setcsr((saved & ~0x8040u) | flags);
@@ -151,6 +161,32 @@ TEST(Saturation, EveryFormOfTheCurveGivesTheSameBits)
                     for (int32_t lane = 0; lane < 4; ++lane)
                         ASSERT_EQ(bits(got[form][lane]), bits(expected[lane]))
                             << "form " << form << " lane " << lane << " value " << v;
+            }
+        }
+    }
+    _mm_setcsr(saved);
+}
+
+// The soft clip of the feedback and the input runs in floats in the
+// one-voice kernel (through the floating-point unit's abs and copysign) and
+// in lanes elsewhere (through sign masks): the two must give the same bits
+// for every value, the signed zeros, subnormals, infinities and NaN
+// included, with and without flush-to-zero.
+TEST(Saturation, SoftClipGivesTheSameBitsInFloatsAndInLanes)
+{
+    using Floats = filterlaw::Law<filterlaw::Scalar>;
+    using Lanes = filterlaw::Law<Sse2>;
+    const unsigned saved = _mm_getcsr();
+    for (const unsigned flags : {0u, 0x8040u}) {
+        _mm_setcsr((saved & ~0x8040u) | flags);
+        for (float knee : {0.5f, 0.75f}) {
+            for (float v : edgeValues(knee)) {
+                alignas(16) float lanes[4];
+                _mm_store_ps(lanes, Lanes::softClip(_mm_set_ps(-v, v, -v, v), _mm_set1_ps(knee)));
+                ASSERT_EQ(bits(lanes[0]), bits(Floats::softClip(v, knee)))
+                    << "knee " << knee << " value " << v << " flags " << flags;
+                ASSERT_EQ(bits(lanes[1]), bits(Floats::softClip(-v, knee)))
+                    << "knee " << knee << " value " << -v << " flags " << flags;
             }
         }
     }
