@@ -279,7 +279,10 @@ template <class V> struct Law {
                                                       T* band, T* low, T* h, Saturate saturate,
                                                       Scale scale, Active active)
     {
-        T ahead[N], s[N];
+        // Cleared so that the compiler need not prove that an inactive set
+        // stays inactive from one loop to the next (where every set is
+        // active, the stores go away).
+        T ahead[N]{}, s[N]{};
         for (int32_t j = 0; j < N; ++j) {
             if (!active(j))
                 continue;
