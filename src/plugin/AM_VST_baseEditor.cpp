@@ -7,6 +7,8 @@
 
 #include "plugin/AM_VST_EditorSeam.h"
 
+#include <cstring>
+
 void AM_VST_base::attachEditor(AM_VST_EditorSeam* editorWindow)
 {
     editorOpen_.store(false, std::memory_order_release);
@@ -36,9 +38,16 @@ void AM_VST_base::deliverNotifications()
         case AM_EditorNotification::kProgramChanged:
             view->hostProgramChanged();
             break;
-        case AM_EditorNotification::kProgramNameChanged:
-            view->hostProgramNameChanged(programName_);
+        case AM_EditorNotification::kProgramNameChanged: {
+            // A copy: the host may rename the program meanwhile.
+            char name[kProgramNameBytes];
+            {
+                const std::lock_guard<std::recursive_mutex> lock(stateMutex_);
+                std::memcpy(name, programName_, sizeof name);
+            }
+            view->hostProgramNameChanged(name);
             break;
+        }
         case AM_EditorNotification::kMidiLearned:
             view->midiLearned(notification.index);
             break;

@@ -1,6 +1,8 @@
 // The plug-in class: the one program and its name.
 //
-// The name field belongs to the host's other threads; a name chosen by a
+// The name field belongs to the host's other threads, which take the state
+// lock to read or write it (a host may restore a chunk on one thread while
+// the editor's idle call on another asks for the name); a name chosen by a
 // MIDI program change on the audio thread waits in a mailbox until one of
 // them next asks for the name (or the chunk).
 
@@ -32,8 +34,10 @@ void reportName(char* out, const char* name)
 void AM_VST_base::takePendingProgramName()
 {
     char name[AM_ProgramNameMailbox::kNameBytes];
-    if (pendingProgramName_.take(name))
+    if (pendingProgramName_.take(name)) {
+        const std::lock_guard<std::recursive_mutex> lock(stateMutex_);
         storeProgramName(name, kLongestProgramName);
+    }
 }
 
 void AM_VST_base::storeProgramName(const char* name, uint32_t maxChars)
@@ -52,6 +56,7 @@ void AM_VST_base::setProgramName(char* name)
 {
     if (name == nullptr)
         return;
+    const std::lock_guard<std::recursive_mutex> lock(stateMutex_);
     takePendingProgramName();
     // At most the field's size: the host's text may be longer than its
     // published limit or unterminated.
@@ -67,6 +72,7 @@ void AM_VST_base::getProgramName(char* name)
 {
     if (name == nullptr)
         return;
+    const std::lock_guard<std::recursive_mutex> lock(stateMutex_);
     takePendingProgramName();
     reportName(name, programName_);
 }
@@ -81,7 +87,10 @@ void AM_VST_base::presetChanged(const char* name)
 {
     if (name == nullptr)
         return;
-    takePendingProgramName();
-    storeProgramName(name, kLongestProgramName);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(stateMutex_);
+        takePendingProgramName();
+        storeProgramName(name, kLongestProgramName);
+    }
     updateDisplay();
 }
