@@ -1,9 +1,11 @@
 #pragma once
 // A drawing context for fuzz targets that draws nothing and only checks
-// that every coordinate, size and angle it is given is a number.
+// that every coordinate, size and angle it is given is a number; and a
+// graphic that checks the rectangle it is drawn into the same way.
 
 #include "FuzzReader.h"
 #include "gui/graphics/AM_Context.h"
+#include "gui/graphics/AM_Graphic.h"
 
 #include <cmath>
 
@@ -36,6 +38,21 @@ public:
     {
         fuzzCheck(std::isfinite(centre[0]) && std::isfinite(centre[1]) && std::isfinite(inner) &&
                   std::isfinite(outer) && std::isfinite(start) && std::isfinite(end));
+    }
+};
+
+class FiniteCheckingGraphic : public AM_Graphic {
+public:
+    static constexpr float kSide = 12.0f;
+    explicit FiniteCheckingGraphic(AM_GuiServices* services) : AM_Graphic(services, 0)
+    {
+        setWidth(kSide);
+        setHeight(kSide);
+    }
+    void draw(AM_Context*, const AM_Rect* r, float) override
+    {
+        fuzzCheck(r != nullptr && std::isfinite(r->x) && std::isfinite(r->y) &&
+                  std::isfinite(r->w) && std::isfinite(r->h));
     }
 };
 

@@ -4,6 +4,7 @@
 // such target sends (presses with drags, double clicks, menu commands,
 // timer ticks).
 
+#include "FiniteCheckingContext.h"
 #include "FuzzReader.h"
 #include "engine/module/AM_PluginInfo.h"
 #include "gui/graphics/AM_Colour.h"
@@ -50,6 +51,21 @@ inline void showFuzzControl(AM_ViewMan& vm, AM_ViewControl* control)
     vm.registerControl(control, nullptr);
     control->setVisible(true, 0xFFFFFFFFu, false);
     control->setEditMode(false);
+}
+
+// Every graphic slot of the control set to a checking graphic and every
+// colour slot to a colour (both owned by the view manager), so that the
+// control draws all it can.
+inline void dressFuzzControl(AM_ViewMan& vm, AM_ViewControl* control)
+{
+    auto* graphic = new FiniteCheckingGraphic(&vm);
+    vm.addGraphic(graphic);
+    auto* colour = new AM_Colour(&vm, "Fuzz", 0x80808080u);
+    vm.addColour(colour);
+    for (int32_t slot = 0; slot < control->getGraphicCount(); ++slot)
+        control->setGraphic(graphic, slot);
+    for (int32_t slot = 0; slot < control->getColourCount(); ++slot)
+        control->setColour(colour, slot);
 }
 
 // A press; when the control takes it, up to five drags, each followed by

@@ -50,19 +50,6 @@ constexpr float kLineWidth = 0.8f;
 // The meta line reaches half the travel for a full meta value of 100.
 constexpr float kMetaLineScale = 0.005f;
 
-// The drawn look, for a control without colours and graphics.
-constexpr uint32_t kEdgeColour = 0x121418FF;
-constexpr uint32_t kBodyColour = 0x22252BFF;
-constexpr uint32_t kCentreColour = 0x80848CFF;
-constexpr uint32_t kHandleColour = 0xF4F4F4FF;
-constexpr uint32_t kMetaColour = 0x6FB7D9FF;
-// The target strip when its graphic slot is empty.
-constexpr uint32_t kStripColour = 0x3B4048FF;
-constexpr uint32_t kStripEdgeColour = 0x16181CFF;
-constexpr uint32_t kStripFillColour = 0xE9A23BFF;
-constexpr uint32_t kTickColour = 0x80848CFF;
-constexpr int kTicks = 10;
-
 int32_t g_presetCounter = 0;
 
 // The number of a short name "ML<n>", or -1.
@@ -258,22 +245,14 @@ float AM_View_MetaRange::lowerHandleX() const
                AM_fractionOf(lowerValue_, lowerMinimum_, lowerMaximum_);
 }
 
-float AM_View_MetaRange::stripWidth() const
-{
-    return std::max(0.0f, bounds_.w - kTravelReduction);
-}
-
 AM_Rect AM_View_MetaRange::targetRect() const
 {
-    if (target_ == nullptr) {
+    const AM_Graphic* graphic = getGraphic(kUniPolar + bipolar_);
+    if (target_ == nullptr || graphic == nullptr) {
         return {bounds_.x, bounds_.y, 0, 0};
     }
-    float gw = stripWidth();
-    float gh = std::round(bounds_.h / 3);
-    if (const AM_Graphic* graphic = getGraphic(kUniPolar + bipolar_)) {
-        gw = graphic->getWidth();
-        gh = graphic->getHeight();
-    }
+    const float gw = graphic->getWidth();
+    const float gh = graphic->getHeight();
     const float f = AM_fractionOf(targetValue_, target_->min, target_->max);
     return {bounds_.x + bounds_.w / 2 - gw * f, bounds_.y + (bounds_.h - gh) / 2, gw, gh};
 }
@@ -295,17 +274,6 @@ void AM_View_MetaRange::draw(AM_Context* context)
     if (context == nullptr) {
         return;
     }
-    bool anySlot = false;
-    for (int32_t k = 0; k < kColourCount; ++k) {
-        anySlot = anySlot || getColour(k) != nullptr;
-    }
-    for (int32_t k = 0; k < kGraphicCount; ++k) {
-        anySlot = anySlot || getGraphic(k) != nullptr;
-    }
-    if (!anySlot) {
-        drawGenerated(context);
-        return;
-    }
     const AM_Rect& b = bounds_;
     if (AM_Colour* fill = getColour(kBackground)) {
         context->setColourFromObject(fill);
@@ -314,13 +282,10 @@ void AM_View_MetaRange::draw(AM_Context* context)
     if (AM_Graphic* background = getGraphic(kRangeBackground)) {
         background->draw(context, &b, 1.0f);
     }
-    if (target_ != nullptr) {
+    AM_Graphic* polarity = getGraphic(kUniPolar + bipolar_);
+    if (target_ != nullptr && polarity != nullptr) {
         const AM_Rect place = targetRect();
-        if (AM_Graphic* graphic = getGraphic(kUniPolar + bipolar_)) {
-            graphic->draw(context, &place, 1.0f);
-        } else {
-            drawStrip(context, place);
-        }
+        polarity->draw(context, &place, 1.0f);
     }
     const float cx = b.x + b.w / 2;
     const float cy = b.y + b.h / 2;
@@ -353,75 +318,6 @@ void AM_View_MetaRange::draw(AM_Context* context)
         context->fillPolygon(upper, 3);
         context->fillPolygon(lower, 3);
     }
-}
-
-void AM_View_MetaRange::drawStrip(AM_Context* context, const AM_Rect& strip)
-{
-    if (strip.w <= 0 || strip.h <= 0 || target_ == nullptr) {
-        return;
-    }
-    context->pushClip();
-    context->intersectClip(&bounds_);
-    context->setColourPacked(kStripEdgeColour);
-    context->fillRect(&strip);
-    const AM_Rect inside{strip.x + 1, strip.y + 1, std::max(0.0f, strip.w - 2),
-                         std::max(0.0f, strip.h - 2)};
-    context->setColourPacked(kStripColour);
-    context->fillRect(&inside);
-    // The part of the strip left of the centre line is the target's value:
-    // from the low end, or from zero for a target around zero.
-    const float centre = bounds_.x + bounds_.w / 2;
-    const float from = bipolar_ != 0 ? strip.x + strip.w / 2 : inside.x;
-    const float left = std::min(from, centre);
-    const float right = std::max(from, centre);
-    const AM_Rect level{left, inside.y, std::max(0.0f, right - left), inside.h};
-    context->setColourPacked(kStripFillColour);
-    context->fillRect(&level);
-    context->setColourPacked(kTickColour);
-    for (int k = 0; k <= kTicks; ++k) {
-        const float x = std::round(strip.x + strip.w * k / kTicks) + 0.5f;
-        const bool major = k == 0 || k == kTicks || 2 * k == kTicks;
-        const float t0[2] = {x, inside.y + inside.h};
-        const float t1[2] = {x, inside.y + inside.h - (major ? inside.h / 2 : inside.h / 4)};
-        context->drawLine(t0, t1, 1.0f);
-    }
-    context->popClip();
-}
-
-void AM_View_MetaRange::drawGenerated(AM_Context* context)
-{
-    const AM_Rect& b = bounds_;
-    if (b.w < kTravelReduction || b.h < kTravelReduction) {
-        return;
-    }
-    context->setColourPacked(kEdgeColour);
-    context->fillRect(&b);
-    const AM_Rect body{b.x + 1, b.y + 1, b.w - 2, b.h - 2};
-    context->setColourPacked(kBodyColour);
-    context->fillRect(&body);
-    if (target_ != nullptr) {
-        drawStrip(context, targetRect());
-    }
-    const float cx = b.x + b.w / 2;
-    const float cy = b.y + b.h / 2;
-    context->setColourPacked(kCentreColour);
-    const float top[2] = {cx, b.y + 1};
-    const float bottom[2] = {cx, b.y + b.h - 1};
-    context->drawLine(top, bottom, 1.0f);
-    if (target_ != nullptr && metaSource_ != nullptr) {
-        context->setColourPacked(kMetaColour);
-        const float from[2] = {cx, cy};
-        const float to[2] = {cx + metaLineOffset(), cy};
-        context->drawLine(from, to, 2.0f);
-    }
-    context->setColourPacked(kHandleColour);
-    const float ux = upperHandleX();
-    const float lx = lowerHandleX();
-    const float upper[] = {ux - kHalfHandle, b.y, ux, b.y + b.h / 2, ux + kHalfHandle, b.y};
-    const float lower[] = {lx + kHalfHandle, b.y + b.h,        lx,
-                           b.y + b.h / 2,    lx - kHalfHandle, b.y + b.h};
-    context->fillPolygon(upper, 3);
-    context->fillPolygon(lower, 3);
 }
 
 bool AM_View_MetaRange::onMouseDown(const float* point, uint32_t buttons)

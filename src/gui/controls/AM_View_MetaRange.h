@@ -3,10 +3,11 @@
 // Port 0 ("Upper") and port 1 ("Lower") hold the offsets of the target that
 // the upper and lower ends of the meta range reach, drawn as two triangular
 // handles dragged sideways; port 2 ("Param") holds the target's index.
-// While a target is set, its current value shows as a strip that moves
-// under the centre line (drag it to change the target; right lowers, as the
-// strip moves left for higher values) and the live meta value as a line
-// from the centre.
+// While a target is set, its current value shows as the graphic of its
+// polarity (unipolar or bipolar), moving under the centre line (drag it to
+// change the target; right lowers, as the graphic moves left for higher
+// values), and the live meta value as a line from the centre. Everything is
+// drawn from the graphics and colours set; without them nothing is.
 //
 // The offsets' ranges follow the target: -r..r for a target range r. They
 // are kept in the control; the shared parameter descriptors stay as the
@@ -70,7 +71,8 @@ public:
     // handle.
     float upperHandleX() const;
     float lowerHandleX() const;
-    // The rectangle of the target's strip (empty without a target).
+    // The rectangle of the target's graphic (empty without a target or
+    // without the graphic of its polarity).
     AM_Rect targetRect() const;
     // The end of the meta line, as an x offset from the centre.
     float metaLineOffset() const;
@@ -87,10 +89,6 @@ private:
     void show(int32_t i, float value);
     float readEngine(const AM_ParamInfo* parameter, float fallback) const;
     void writeEngine(const AM_ParamInfo* parameter, float value);
-    // The width of the target's strip and where it starts.
-    float stripWidth() const;
-    void drawGenerated(AM_Context* context);
-    void drawStrip(AM_Context* context, const AM_Rect& strip);
 
     float upperMinimum_ = -100.0f;
     float upperMaximum_ = 100.0f;

@@ -3,7 +3,6 @@
 #include "foundation/AM_STD.h"
 #include "gui/controls/AM_ControlMenu.h"
 #include "gui/controls/AM_ControlText.h"
-#include "gui/controls/AM_DialLook.h"
 #include "gui/controls/AM_DragSensitivity.h"
 #include "gui/controls/AM_View_Label.h"
 #include "gui/graphics/AM_Colour.h"
@@ -51,9 +50,6 @@ constexpr float kArcOuter = 0.4375f;
 // The labels: a 12-unit row 15 units above the bottom.
 constexpr float kLabelRise = 15.0f;
 constexpr float kLabelHeight = 12.0f;
-// The drawn look's arc colours when the colour slots are empty.
-constexpr uint32_t kDrawnPositive = 0xE9A23BFF;
-constexpr uint32_t kDrawnNegative = 0x5FC3E4FF;
 
 constexpr const char* kInactiveText = "...";
 constexpr const char* kTouchSelectKey = "touchSelect";
@@ -368,35 +364,21 @@ void AM_View_MultiKnob::draw(AM_Context* context)
     if (context == nullptr) {
         return;
     }
-    const float range = maximum_[0] - minimum_[0];
-    float f = range != 0.0f ? (value_[0] - minimum_[0]) / range : 0.0f;
-    if (!std::isfinite(f)) {
-        f = 0.0f;
+    if (AM_Graphic* background = getGraphic(0)) {
+        background->draw(context, &bounds_, 1.0f);
     }
-    const AM_Rect inset{bounds_.x + bounds_.w / 4, bounds_.y + bounds_.w / 4, bounds_.w / 2,
-                        bounds_.h - bounds_.w / 2};
-    AM_Graphic* background = getGraphic(0);
-    AM_Graphic* foreground = getGraphic(1);
+    if (AM_Graphic* foreground = getGraphic(1)) {
+        const float range = maximum_[0] - minimum_[0];
+        float f = range != 0.0f ? (value_[0] - minimum_[0]) / range : 0.0f;
+        if (!std::isfinite(f)) {
+            f = 0.0f;
+        }
+        const AM_Rect inset{bounds_.x + bounds_.w / 4, bounds_.y + bounds_.w / 4, bounds_.w / 2,
+                            bounds_.h - bounds_.w / 2};
+        foreground->draw(context, &inset, f);
+    }
     AM_Colour* positive = getColour(kPositiveColour);
     AM_Colour* negative = getColour(kNegativeColour);
-    if (background == nullptr && foreground == nullptr) {
-        // The drawn look: the knob in the middle, the aux tracks beside it.
-        AM_DialLook::drawKnob(context, inset, f, AM_DialLook::kArcColour);
-        const float centre[2] = {bounds_.x + bounds_.w / 2, bounds_.y + bounds_.h / 2};
-        context->setColourPacked(AM_DialLook::kTrackColour);
-        context->fillRingSegment(centre, kArcInner * bounds_.w, kArcOuter * bounds_.w, -136, -44);
-        context->fillRingSegment(centre, kArcInner * bounds_.w, kArcOuter * bounds_.w, 44, 136);
-        if (positive == nullptr || negative == nullptr) {
-            drawArcs(context, kDrawnPositive, kDrawnNegative);
-        }
-    } else {
-        if (background != nullptr) {
-            background->draw(context, &bounds_, 1.0f);
-        }
-        if (foreground != nullptr) {
-            foreground->draw(context, &inset, f);
-        }
-    }
     if (positive != nullptr && negative != nullptr) {
         drawArcs(context, positive->getPacked(), negative->getPacked());
     }

@@ -4,9 +4,11 @@
 // and offers as a menu. Where a press lands picks the value a drag changes:
 // the outer quarters of the control are the left (Aux1) and right (Aux2)
 // zones, the middle is the main value; in the bottom 12 units the halves
-// are the side zones and a press there opens the side's list. The aux
-// values are drawn as arcs left and right of the knob, the names of the
-// side lists as labels along the bottom.
+// are the side zones and a press there opens the side's list. It draws its
+// background graphic, the main value's graphic in the middle, the aux values
+// as arcs left and right of it (only with both arc colours set) and the
+// names of the side lists as labels along the bottom; without graphics and
+// colours only those labels show.
 //
 // The class is made by cloning (its factory), not from the type registry.
 //

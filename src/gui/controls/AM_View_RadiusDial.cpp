@@ -1,6 +1,5 @@
 #include "gui/controls/AM_View_RadiusDial.h"
 
-#include "gui/controls/AM_DialLook.h"
 #include "gui/controls/AM_DragSensitivity.h"
 #include "gui/graphics/AM_Context.h"
 #include "gui/graphics/AM_Graphic.h"
@@ -34,11 +33,6 @@ constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kQuarterPi = 0.785398163397448f;
 // Angle 0 lies an eighth of a turn before straight up.
 constexpr float kZeroTurn = 0.125f;
-
-// The drawn ball's and indicator's share of the dial's side.
-constexpr float kDrawnBallShare = 0.22f;
-constexpr float kDrawnBallLeast = 6.0f;
-constexpr float kDrawnMeterShare = 0.5f;
 
 bool readFloat(const void* value, float* out)
 {
@@ -179,18 +173,12 @@ AM_Rect AM_View_RadiusDial::indicatorRect(float angle, float radius, float gw, f
 
 bool AM_View_RadiusDial::ballSize(float* gw, float* gh) const
 {
-    if (const AM_Graphic* ball = getGraphic(kBallSlot)) {
-        *gw = ball->getWidth();
-        *gh = ball->getHeight();
-        return true;
-    }
-    if (getGraphic(kBackgroundSlot) != nullptr || getGraphic(kMeterSlot) != nullptr) {
+    const AM_Graphic* ball = getGraphic(kBallSlot);
+    if (ball == nullptr) {
         return false;
     }
-    // The drawn look's ball.
-    const float side = std::max(kDrawnBallLeast, std::min(bounds_.w, bounds_.h) * kDrawnBallShare);
-    *gw = side;
-    *gh = side;
+    *gw = ball->getWidth();
+    *gh = ball->getHeight();
     return true;
 }
 
@@ -275,61 +263,16 @@ void AM_View_RadiusDial::draw(AM_Context* context)
     if (context == nullptr) {
         return;
     }
-    AM_Graphic* background = getGraphic(kBackgroundSlot);
-    AM_Graphic* ball = getGraphic(kBallSlot);
-    AM_Graphic* meter = getGraphic(kMeterSlot);
-    if (background == nullptr && ball == nullptr && meter == nullptr) {
-        drawGenerated(context);
-        return;
-    }
-    if (background != nullptr) {
+    if (AM_Graphic* background = getGraphic(kBackgroundSlot)) {
         background->draw(context, &bounds_, 1.0f);
     }
-    if (meter != nullptr) {
+    if (AM_Graphic* meter = getGraphic(kMeterSlot)) {
         const AM_Rect r =
             indicatorRect(angleMeter_, radiusMeter_, meter->getWidth(), meter->getHeight());
         meter->draw(context, &r, 1.0f);
     }
-    if (ball != nullptr) {
+    if (AM_Graphic* ball = getGraphic(kBallSlot)) {
         const AM_Rect r = indicatorRect(angle_, radius_, ball->getWidth(), ball->getHeight());
         ball->draw(context, &r, 1.0f);
     }
-}
-
-void AM_View_RadiusDial::drawGenerated(AM_Context* context)
-{
-    using namespace AM_DialLook;
-    float centre[2];
-    float half = 0.0f;
-    centreOf(bounds_, centre, &half);
-    float side = 0.0f;
-    float unused = 0.0f;
-    if (half < 4.0f || !ballSize(&side, &unused)) {
-        return;
-    }
-    // The face: a track ring, the body and a mark where the angle starts.
-    const float outer = half - 0.5f;
-    fillDisc(context, centre, outer, kTrackColour);
-    fillDisc(context, centre, outer - std::max(1.5f, half * 0.08f), kRimColour);
-    fillDisc(context, centre, outer - std::max(2.5f, half * 0.12f), kBodyColour);
-    fillDisc(context, centre, half * 0.12f, kBodyTopColour);
-    float mark[2];
-    float markEnd[2];
-    pointAt(centre, -45.0f, outer - std::max(2.5f, half * 0.12f), mark);
-    pointAt(centre, -45.0f, outer, markEnd);
-    context->setColourPacked(kPointerColour);
-    context->drawLine(mark, markEnd, 1.0f);
-
-    const float meterSide = side * kDrawnMeterShare;
-    const AM_Rect m = indicatorRect(angleMeter_, radiusMeter_, meterSide, meterSide);
-    const float meterCentre[2] = {m.x + m.w / 2, m.y + m.h / 2};
-    fillDisc(context, meterCentre, meterSide / 2, kMeterColour);
-
-    const AM_Rect b = indicatorRect(angle_, radius_, side, side);
-    const float ballCentre[2] = {b.x + b.w / 2, b.y + b.h / 2};
-    context->setColourPacked(kArcColour);
-    context->drawLine(centre, ballCentre, std::max(1.0f, half * 0.04f));
-    fillDisc(context, ballCentre, side / 2, kRimColour);
-    fillDisc(context, ballCentre, side / 2 - 1.0f, kArcColour);
-    fillDisc(context, ballCentre, side * 0.18f, kPointerColour);
 }

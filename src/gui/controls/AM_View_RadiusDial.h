@@ -7,8 +7,8 @@
 // a press on the ball drags it. Two output values of the engine (an angle
 // and a radius) are polled and shown as a second indicator.
 //
-// Without graphics the dial draws its own face, ball and indicator, and the
-// drawn ball can be dragged like a ball graphic.
+// Drawn from three graphics (background, ball, indicator); without them it
+// draws nothing, and without a ball every press turns the angle.
 //
 // GUI thread only.
 
@@ -63,7 +63,6 @@ public:
 private:
     bool engineValue(int32_t port, float* value) const;
     void userSets(int32_t i, float value);
-    void drawGenerated(AM_Context* context);
 
     float angleMinimum_ = 0.0f;
     float angleMaximum_ = 100.0f;

@@ -2,7 +2,6 @@
 
 #include "foundation/AM_STD.h"
 #include "gui/controls/AM_ControlMenu.h"
-#include "gui/controls/AM_DialLook.h"
 #include "gui/controls/AM_DragSensitivity.h"
 #include "gui/controls/AM_View_Label.h"
 #include "gui/graphics/AM_Context.h"
@@ -408,40 +407,11 @@ void AM_View_Rec_Knob::draw(AM_Context* context)
     if (!std::isfinite(f)) {
         f = 0.0f;
     }
-    AM_Graphic* background = getGraphic(0);
-    AM_Graphic* foreground = getGraphic(1);
-    if (background == nullptr && foreground == nullptr) {
-        drawGenerated(context, f);
-        return;
-    }
-    if (background != nullptr) {
+    if (AM_Graphic* background = getGraphic(0)) {
         background->draw(context, &bounds_, 1.0f);
     }
-    if (foreground != nullptr) {
+    if (AM_Graphic* foreground = getGraphic(1)) {
         foreground->draw(context, &bounds_, f);
-    }
-}
-
-void AM_View_Rec_Knob::drawGenerated(AM_Context* context, float position)
-{
-    using namespace AM_DialLook;
-    drawKnob(context, bounds_, position,
-             recordState_ != kRecordOff ? kRecordColour : kArcColour);
-    // The record lamp at the bottom of the sweep: an outline while idle,
-    // filled while armed or recording.
-    float centre[2];
-    float half = 0.0f;
-    centreOf(bounds_, centre, &half);
-    if (half < 6.0f) {
-        return;
-    }
-    const float lamp[2] = {centre[0], centre[1] + half - std::max(2.0f, half * 0.16f)};
-    const float radius = std::max(1.5f, half * 0.13f);
-    if (recordState_ != kRecordOff) {
-        fillDisc(context, lamp, radius, kRecordColour);
-    } else if (portBound(kRecParamPort)) {
-        context->setColourPacked(kRecordColour);
-        context->fillRingSegment(lamp, radius * 0.55f, radius, 0, 360);
     }
 }
 

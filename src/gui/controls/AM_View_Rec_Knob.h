@@ -5,7 +5,8 @@
 // parameter of the step after the current play step ("RecStep"), the step
 // parameters lying recParamOffset indices apart from the first ("RecParam").
 // A second port may bind a list parameter whose value name the knob's label
-// shows.
+// shows. Drawn from two graphics, the second turned by the value (or, while
+// recording, the recorded value); without them it draws nothing.
 //
 // Mouse flags: 1 Shift, 2 right button, 4 Control, 8 Alt.
 //
@@ -86,7 +87,6 @@ private:
     bool recordingDrag() const;
     void userSets(int32_t i, float value);
     bool openRunMenu(const float* point);
-    void drawGenerated(AM_Context* context, float position);
 
     float minimum_ = 0.0f;
     float maximum_ = 100.0f;

@@ -51,16 +51,6 @@ constexpr float kDrawnKeySpan = 90.0f;
 constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                         "F#", "G",  "G#", "A",  "A#", "B"};
 
-// The drawn look: a dark panel with a faint grid, an amber curve and light
-// dots.
-constexpr uint32_t kPanelColour = 0x1E2126FF;
-constexpr uint32_t kPanelEdgeColour = 0x0E1013FF;
-constexpr uint32_t kGridColour = 0x343A42FF;
-constexpr uint32_t kCurveColour = 0xE9A23BFF;
-constexpr uint32_t kDotColour = 0xF2F2F2FF;
-constexpr uint32_t kSelectedColour = 0x6FB7D9FF;
-constexpr uint32_t kMeterLineColour = 0x6FB7D980;
-
 // The nearest whole step of a value, held to lo..hi; a value that is not
 // a number gives the end it points to (lo for NaN).
 int32_t roundHeld(float value, int32_t lo, int32_t hi)
@@ -368,15 +358,6 @@ void AM_View_Scale4::draw(AM_Context* context)
         return;
     }
     updatePlotRect();
-    AM_Graphic* background = getGraphic(0);
-    bool anySlot = background != nullptr;
-    for (int32_t slot = kBackground; slot <= kMeterColour; ++slot) {
-        anySlot = anySlot || getColour(slot) != nullptr;
-    }
-    if (!anySlot) {
-        drawGenerated(context);
-        return;
-    }
     if (const AM_Colour* c = getColour(kBackground)) {
         context->setColourFromObject(c);
         context->fillRect(&bounds_);
@@ -390,8 +371,8 @@ void AM_View_Scale4::draw(AM_Context* context)
                                  bounds_.x + 0.5f,           bounds_.y + 0.5f};
         context->drawPolyline(frame, 5, kLineWidth, true);
     }
-    if (background != nullptr) {
-        context->drawGraphic(background, &bounds_);
+    if (AM_Graphic* background = getGraphic(0)) {
+        background->draw(context, &bounds_, 1.0f);
     }
     float xs[kPoints];
     float ys[kPoints];
@@ -400,11 +381,11 @@ void AM_View_Scale4::draw(AM_Context* context)
     }
     if (const AM_Colour* c = getColour(kMeterColour)) {
         context->setColourFromObject(c);
-        drawMeter(context, kLineWidth);
+        drawMeter(context);
     }
     if (const AM_Colour* c = getColour(kLine)) {
         context->setColourFromObject(c);
-        drawCurve(context, xs, ys, kLineWidth);
+        drawCurve(context, xs, ys);
     }
     const AM_Colour* dot = getColour(kDot);
     for (int32_t i = 0; i < kPoints; ++i) {
@@ -421,7 +402,7 @@ void AM_View_Scale4::draw(AM_Context* context)
     }
 }
 
-void AM_View_Scale4::drawMeter(AM_Context* context, float width) const
+void AM_View_Scale4::drawMeter(AM_Context* context) const
 {
     const int32_t lo = velocityMode_ != 0 ? 0 : int32_t(kDrawnKeyOffset);
     const float span = velocityMode_ != 0 ? float(kTop) : kDrawnKeySpan;
@@ -429,11 +410,10 @@ void AM_View_Scale4::drawMeter(AM_Context* context, float width) const
     const float x = plotRect_.x + f * plotRect_.w;
     const float p0[2] = {x, plotRect_.y};
     const float p1[2] = {x, plotRect_.y + plotRect_.h};
-    context->drawLine(p0, p1, width);
+    context->drawLine(p0, p1, kLineWidth);
 }
 
-void AM_View_Scale4::drawCurve(AM_Context* context, const float* xs, const float* ys,
-                               float width) const
+void AM_View_Scale4::drawCurve(AM_Context* context, const float* xs, const float* ys) const
 {
     // Level from the plot's left edge to the first point, through the four,
     // and level again to the right edge.
@@ -446,45 +426,7 @@ void AM_View_Scale4::drawCurve(AM_Context* context, const float* xs, const float
     }
     line[2 * (kPoints + 1)] = plotRect_.x + plotRect_.w;
     line[2 * (kPoints + 1) + 1] = ys[kPoints - 1];
-    context->drawPolyline(line, kPoints + 2, width, false);
-}
-
-void AM_View_Scale4::drawGenerated(AM_Context* context)
-{
-    context->setColourPacked(kPanelColour);
-    context->fillRect(&bounds_);
-    context->setColourPacked(kGridColour);
-    for (int k = 1; k < 4; ++k) {
-        const float gx = std::round(plotRect_.x + plotRect_.w * float(k) / 4.0f) + 0.5f;
-        const float gy = std::round(plotRect_.y + plotRect_.h * float(k) / 4.0f) + 0.5f;
-        const float v0[2] = {gx, plotRect_.y};
-        const float v1[2] = {gx, plotRect_.y + plotRect_.h};
-        const float h0[2] = {plotRect_.x, gy};
-        const float h1[2] = {plotRect_.x + plotRect_.w, gy};
-        context->drawLine(v0, v1, 1.0f);
-        context->drawLine(h0, h1, 1.0f);
-    }
-    context->setColourPacked(kPanelEdgeColour);
-    const AM_Rect edge{bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f};
-    context->frameRect(&edge);
-
-    float xs[kPoints];
-    float ys[kPoints];
-    for (int32_t i = 0; i < kPoints; ++i) {
-        pointToScreen(i, &xs[i], &ys[i]);
-    }
-    if (meter_ > 0.0f) {
-        context->setColourPacked(kMeterLineColour);
-        drawMeter(context, 1.0f);
-    }
-    context->setColourPacked(kCurveColour);
-    drawCurve(context, xs, ys, 1.5f);
-    for (int32_t i = 0; i < kPoints; ++i) {
-        context->setColourPacked(i == selected_ ? kSelectedColour : kDotColour);
-        const AM_Rect square{std::trunc(xs[i]) - 2.0f, std::trunc(ys[i]) - 2.0f, kDotSide,
-                             kDotSide};
-        context->fillRect(&square);
-    }
+    context->drawPolyline(line, kPoints + 2, kLineWidth, false);
 }
 
 void AM_View_Scale4::buildEditMenu(const float* point, bool open, uint32_t extra)

@@ -9,8 +9,9 @@
 // input. While dragging, the view manager's info line shows the point.
 //
 // Colour slots: 0 background, 1 border, 2 dots, 3 curve, 4 text,
-// 5 selected dot, 6 meter; graphic slot 0 the background. With no colour
-// and no graphic set it draws a curve of its own.
+// 5 selected dot, 6 meter; graphic slot 0 the background. Each part is
+// drawn only when its colour or graphic is set; with none set it draws
+// nothing.
 //
 // GUI thread only.
 
@@ -93,11 +94,10 @@ private:
     // it past neighbours it overtook.
     void placeSelected();
     void fillInfoLine();
-    void drawGenerated(AM_Context* context);
     // The meter as a line across the plot at the input it gives, and the
     // curve, in the current colour.
-    void drawMeter(AM_Context* context, float width) const;
-    void drawCurve(AM_Context* context, const float* xs, const float* ys, float width) const;
+    void drawMeter(AM_Context* context) const;
+    void drawCurve(AM_Context* context, const float* xs, const float* ys) const;
 
     AM_Rect plotRect_{};
     uint32_t block_[4] = {kInitialInputs, kInitialOutputs, kInitialInputs, kInitialOutputs};

@@ -3,7 +3,6 @@
 #include "engine/module/AM_ModuleRecord.h"
 #include "foundation/AM_STD.h"
 #include "gui/controls/AM_ControlMenu.h"
-#include "gui/controls/AM_DialLook.h"
 #include "gui/graphics/AM_Colour.h"
 #include "gui/graphics/AM_Context.h"
 #include "gui/graphics/AM_Graphic.h"
@@ -527,14 +526,6 @@ void AM_View_SnapshotDial::draw(AM_Context* context)
                                  frame.x + frame.w, frame.y + frame.h, frame.x, frame.y + frame.h};
         context->drawPolyline(corners, 4, 1.0f, true);
     }
-    bool anyGraphic = false;
-    for (int32_t slot = kValueSlot; slot <= kMeterSlot; ++slot) {
-        anyGraphic = anyGraphic || getGraphic(slot) != nullptr;
-    }
-    if (!anyGraphic && getGraphic(kBackgroundSlot) == nullptr) {
-        drawGenerated(context);
-        return;
-    }
     const int32_t count = sectors();
     if (AM_Graphic* select = getGraphic(kSelectSlot)) {
         for (int32_t i = 0; i < count; ++i) {
@@ -556,65 +547,5 @@ void AM_View_SnapshotDial::draw(AM_Context* context)
     }
     if (AM_Graphic* dial = getGraphic(kDialSlot)) {
         dial->draw(context, &bounds_, value_ / n);
-    }
-}
-
-void AM_View_SnapshotDial::drawGenerated(AM_Context* context)
-{
-    using namespace AM_DialLook;
-    float centre[2];
-    float half = 0.0f;
-    centreOf(bounds_, centre, &half);
-    if (half < 8.0f) {
-        return;
-    }
-    const int32_t count = sectors();
-    const float n = static_cast<float>(count);
-    // The ring: a dark band holding one lamp per snapshot.
-    const float outer = half - 0.5f;
-    const float inner = kRingShare * half;
-    fillDisc(context, centre, outer, kRimColour);
-    context->setColourPacked(kTrackColour);
-    context->fillRingSegment(centre, inner + 1.0f, outer - 1.0f, 0, 360);
-    // The engine's output as a mark on the rim.
-    const float meterAngle = 360.0f * meter_ / n;
-    if (std::isfinite(meterAngle)) {
-        context->setColourPacked(kMeterColour);
-        context->fillRingSegment(centre, outer - std::max(2.0f, half * 0.05f), outer,
-                                 meterAngle - 4.0f, meterAngle + 4.0f);
-    }
-    const float lampDistance = (inner + outer) / 2;
-    const float lampRadius =
-        std::min((outer - inner) * 0.36f, lampDistance * 3.14159f / n * 0.8f);
-    const bool numbers = lampRadius >= 5.0f;
-    context->setFontSize(std::max(6.0f, lampRadius * 1.1f));
-    for (int32_t i = 0; i < count; ++i) {
-        float lamp[2];
-        pointAt(centre, 360.0f * static_cast<float>(i) / n, lampDistance, lamp);
-        const bool selected = i == current_;
-        fillDisc(context, lamp, lampRadius, kRimColour);
-        fillDisc(context, lamp, lampRadius - 1.0f, selected ? kArcColour : kBodyColour);
-        if (numbers) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%d", int(i + 1));
-            const AM_Rect box{lamp[0] - lampRadius, lamp[1] - lampRadius, lampRadius * 2,
-                              lampRadius * 2};
-            context->setColourPacked(selected ? kRimColour : kPointerColour);
-            context->drawText(text, &box, 1, true);
-        }
-    }
-    // The centre knob points at the position.
-    const float knob = inner - std::max(3.0f, half * 0.06f);
-    fillDisc(context, centre, knob, kRimColour);
-    fillDisc(context, centre, knob - 1.0f, kBodyColour);
-    fillDisc(context, centre, (knob - 1.0f) * 0.7f, kBodyTopColour);
-    const float angle = 360.0f * value_ / n;
-    if (std::isfinite(angle)) {
-        float from[2];
-        float to[2];
-        pointAt(centre, angle, knob * 0.25f, from);
-        pointAt(centre, angle, knob - 2.0f, to);
-        context->setColourPacked(kArcColour);
-        context->drawLine(from, to, std::max(2.0f, half * 0.05f));
     }
 }

@@ -9,8 +9,9 @@
 // with AutoSelect, the nearest snapshot follows; a click on the ring selects
 // the snapshot of that sector (sector 0 at the top, clockwise).
 //
-// Without graphics the dial draws numbered sector lamps, the output value
-// as a mark on the rim and a centre knob pointing at the position.
+// Drawn from its graphics (each turned by its value: a sector's i / N, the
+// output's, the selection's and the position's) and two colours; without
+// them it draws nothing.
 //
 // Mouse flags: 2 right button. GUI thread only.
 
@@ -89,7 +90,6 @@ private:
     // "module:parameter" of a parameter index; false when it names none.
     bool parameterText(int32_t index, std::string* text) const;
     int32_t parameterFromText(const char* text) const;
-    void drawGenerated(AM_Context* context);
 
     int32_t current_ = 0;
     int32_t autoSelect_ = 1;

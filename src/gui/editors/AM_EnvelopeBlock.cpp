@@ -65,20 +65,6 @@ void AM_EnvelopeBlock::mendFields()
         fields_.loopStart = start;
         fields_.loopEnd = end;
     }
-    int mended = 0;
-    float previous = 0.0f;
-    for (int i = 0; i <= segments; ++i) {
-        Point& p = fields_.points[i];
-        const float lowest = i == 0 ? 0.0f : previous;
-        const float highest = i == 0 ? 0.0f : kMaxTime;
-        p.time = mendFloat(p.time, lowest, highest, lowest, &mended);
-        p.level = mendFloat(p.level, 0.0f, 1.0f, 0.0f, &mended);
-        p.swing = mendFloat(p.swing, -1.0f, 1.0f, 0.0f, &mended);
-        p.bow = mendFloat(p.bow, -1.0f, 1.0f, 0.0f, &mended);
-        previous = p.time;
-    }
-    if (mended > 0)
-        AM_STD::printv("Envelope block: %d point fields out of range, limited\n", mended);
 }
 
 AM_EnvelopeBlock::Point AM_EnvelopeBlock::point(int i) const
@@ -187,10 +173,12 @@ bool AM_EnvelopeBlock::movePoint(int i, float time, float level, int dragMode, b
     p.time = time;
     p.level = level;
     if (dragMode == kShiftFollowingMode) {
-        // Rounding of the sums must not put a point before its neighbour.
+        // Rounding of the sums must not put a point before its neighbour (a
+        // received neighbour may lie past the end: the end wins).
         for (int k = i + 1; k <= numSegments(); ++k)
             fields_.points[k].time =
-                std::clamp(fields_.points[k].time + shift, fields_.points[k - 1].time, kMaxTime);
+                std::min(std::max(fields_.points[k].time + shift, fields_.points[k - 1].time),
+                         kMaxTime);
     }
     return true;
 }

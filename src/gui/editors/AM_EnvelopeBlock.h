@@ -13,11 +13,13 @@
 //   offset 20  12 bytes the engine's; passed through unchanged
 //   offset 32  33 point records {time 0..128, level 0..1, swing, bow}
 //
-// Blocks arrive from saved state, so assign() checks what it takes over:
-// numSegments is held to 1..32, the loop indices to the points in use with
-// loopStart <= loopEnd, and the points in use to their ranges (not finite
-// becomes 0) in ascending order of time from 0. Every operation refuses
-// point indices outside the points in use.
+// Blocks arrive from saved state, so assign() holds what indexes the
+// records: numSegments to 1..32, the loop indices to the points in use with
+// loopStart <= loopEnd. The points themselves are kept as they came (times
+// out of order, levels and bends out of range, even values that are not
+// numbers): they are the engine's data, and an edit of one point sends the
+// others back unchanged. Drawing and hit tests cope with any of them. Every
+// operation refuses point indices outside the points in use.
 //
 // GUI thread only.
 
@@ -51,8 +53,9 @@ public:
     void setDefault();
 
     // Takes over size bytes (at most kBytes; the rest keeps its content) and
-    // checks them as described above. A null source changes nothing and
-    // answers false. Mended fields are reported on the debug trace.
+    // holds the count and loop indices as described above. A null source
+    // changes nothing and answers false. Mended fields are reported on the
+    // debug trace.
     bool assign(const void* bytes, size_t size);
     void copyTo(void* bytes) const;
     const void* data() const { return &fields_; }

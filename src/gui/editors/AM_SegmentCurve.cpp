@@ -26,7 +26,9 @@ AM_CurvePoint AM_SegmentCurve::at(float u) const
 
 AM_SegmentCurve buildSegmentCurve(float x0, float y0, float swing, float bow, float x1, float y1)
 {
-    constexpr float kHuge = std::numeric_limits<float>::max() / 8.0f;
+    // Ends within this keep every coefficient and every point of the curve
+    // finite (the largest sum, at t = 1, is under 40 times an end).
+    constexpr float kHuge = std::numeric_limits<float>::max() / 64.0f;
     x0 = mendFloat(x0, -kHuge, kHuge, 0.0f, nullptr);
     y0 = mendFloat(y0, -kHuge, kHuge, 0.0f, nullptr);
     x1 = mendFloat(x1, -kHuge, kHuge, 0.0f, nullptr);

@@ -858,7 +858,7 @@ void AM_View_MultiStage::drawStrips(AM_Context* context, const AM_EnvelopeGraph&
                     context->setColourFromObject(loop);
                     context->fillPolygon(triangle, 3);
                 }
-            } else {
+            } else if (!std::isnan(startX) && !std::isnan(endX)) {
                 const float left = std::clamp(startX, strip.x, strip.x + strip.w);
                 float right = std::clamp(endX, strip.x, strip.x + strip.w);
                 if (right - left < 2.0f) {
@@ -958,17 +958,23 @@ void AM_View_MultiStage::drawEnvelope(AM_Context* context, const AM_EnvelopeGrap
         const AM_EnvelopeBlock::Point b = env.point(s + 1);
         const float x0 = g.xOf(a.time);
         const float x1 = g.xOf(b.time);
+        const float y0 = g.yOf(a.level);
+        const float y1 = g.yOf(b.level);
         if (!(x1 > g.graph.x && x0 < g.graph.x + g.graph.w)) {
+            continue;
+        }
+        // A point kept as the engine gave it may lie beyond every pixel.
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) ||
+            !std::isfinite(y1)) {
             continue;
         }
         AM_Colour* ink = current && s == bendSegment_ && bent != nullptr ? bent : colour;
         if (ink == nullptr) {
             continue;
         }
-        const AM_SegmentCurve curve =
-            buildSegmentCurve(x0, g.yOf(a.level), a.swing, a.bow, x1, g.yOf(b.level));
+        const AM_SegmentCurve curve = buildSegmentCurve(x0, y0, a.swing, a.bow, x1, y1);
         points[0] = x0;
-        points[1] = g.yOf(a.level);
+        points[1] = y0;
         for (int k = 1; k <= kCurvePieces; ++k) {
             const AM_CurvePoint p = curve.at(float(k) / float(kCurvePieces));
             points[2 * k] = p.x;
@@ -985,8 +991,8 @@ void AM_View_MultiStage::drawHandles(AM_Context* context, const AM_EnvelopeGraph
     for (int p = 0; p <= env.numSegments(); ++p) {
         const AM_EnvelopeBlock::Point point = env.point(p);
         const AM_Rect box{g.xOf(point.time) - 2.0f, g.yOf(point.level) - 2.0f, 5.0f, 5.0f};
-        if (box.x + box.w < g.graph.x || box.x > g.graph.x + g.graph.w ||
-            box.y + box.h < g.graph.y || box.y > g.graph.y + g.graph.h) {
+        if (!(box.x + box.w >= g.graph.x && box.x <= g.graph.x + g.graph.w &&
+              box.y + box.h >= g.graph.y && box.y <= g.graph.y + g.graph.h)) {
             continue;
         }
         AM_Colour* colour = getColour(kDot);

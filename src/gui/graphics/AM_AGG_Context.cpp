@@ -176,8 +176,8 @@ bool AM_AGG_Context::rectCorners(const AM_Rect* r, float farEdgeShift, agg::rect
     const double Y = wholeUnits(r->y - canvas_.y);
     const double W = wholeUnits(r->w);
     const double H = wholeUnits(r->h);
-    // A reversed or empty rectangle has neither outline nor area.
-    if (W <= 0 || H <= 0)
+    // A reversed rectangle has neither outline nor area.
+    if (W < 0 || H < 0)
         return false;
     const float z = zoom_;
     corners = agg::rect_i(unitsToPixel(X, z), unitsToPixel(Y, z),
@@ -191,7 +191,8 @@ void AM_AGG_Context::frameRect(const AM_Rect* r)
     if (!rectCorners(r, 0.0f, box, c))
         return;
     // A one-pixel outline through both corners at every zoom, one pixel past
-    // the fill of the same rectangle on the far sides.
+    // the fill of the same rectangle on the far sides. Without width or
+    // height the corners share a column or a row: the outline is one line.
     rendererBase_.clip_box(box.x1, box.y1, box.x2, box.y2);
     // Four bars that never overlap, so a see-through colour is blended once
     // per pixel (bars, because the pixel format's vertical run applies a
@@ -211,8 +212,9 @@ void AM_AGG_Context::fillRect(const AM_Rect* r)
     agg::rect_i box, c;
     if (!rectCorners(r, -1.0f, box, c))
         return;
-    // At small zooms a box can shrink to nothing; it is not turned round.
-    if (c.x2 < c.x1 || c.y2 < c.y1)
+    // An empty rectangle has no area; at small zooms a box can shrink to
+    // nothing; it is not turned round.
+    if (wholeUnits(r->w) <= 0 || wholeUnits(r->h) <= 0 || c.x2 < c.x1 || c.y2 < c.y1)
         return;
     rendererBase_.clip_box(box.x1, box.y1, box.x2, box.y2);
     rendererBase_.blend_bar(c.x1, c.y1, c.x2, c.y2, colour8_, agg::cover_full);

@@ -129,7 +129,8 @@ protected:
     const AM_PixelMap* imageOf(AM_Graphic* graphic, bool traceMissing) const;
 
     // The pixel corners of a rectangle in GUI units (the far edges moved by
-    // farEdgeShift pixels) and the clip box; false when nothing is drawn.
+    // farEdgeShift pixels) and the clip box; false when nothing is drawn (no
+    // clip, or a reversed rectangle; an empty one has corners).
     bool rectCorners(const AM_Rect* r, float farEdgeShift, agg::rect_i& clip,
                      agg::rect_i& corners) const;
     // Maps a point in GUI units (origin subtracted or not) to pixels.

@@ -5,6 +5,8 @@
 #include "ControlFixture.h"
 
 #include "gui/controls/AM_View_FaderBox.h"
+#include "gui/controls/AM_View_MultiKnob.h"
+#include "gui/controls/AM_View_Scale4.h"
 #include "gui/graphics/AM_Context.h"
 
 #include <memory>
@@ -20,6 +22,11 @@ using namespace controltest;
 struct Spot {
     const char* type;
     AM_Rect bounds;
+    // The leading ports that take a float value: the first at 1, the others
+    // at a half.
+    int32_t floatPorts = 1;
+    // The factory of a type the registry does not make (null: by type).
+    AM_ViewControl* (*factory)(AM_ViewMan*, const AM_Rect*) = nullptr;
 };
 
 // Every control type whose look comes only from its graphics and colours.
@@ -30,12 +37,24 @@ const Spot kSpots[] = {
     {"Button On-Off", {244, 16, 48, 18}},
     {"GSwitch", {244, 48, 18, 18}},
     {"Keyboard", {16, 120, 276, 48}},
+    {"MultiKnob", {16, 184, 64, 64}, 6, &AM_View_MultiKnob::create},
+    {"Rec_Knob", {92, 188, 28, 28}, 4},
+    {"RadiusDial", {132, 184, 64, 64}, 4},
+    {"SnapshotDial", {208, 184, 84, 84}, 2},
+    {"MetaRange", {16, 280, 132, 40}, 3},
+    {"Scale4", {160, 280, 132, 68}, 0},
 };
 
 class InvisibleControlsTest : public ControlTest {
 protected:
     static constexpr float kWidth = 308;
-    static constexpr float kHeight = 184;
+    static constexpr float kHeight = 360;
+
+    AM_ViewControl* create(const Spot& s)
+    {
+        return s.factory != nullptr ? s.factory(vm.get(), &s.bounds)
+                                    : vm->createControl(s.type, &s.bounds);
+    }
 
     // A skin painted behind the controls: a panel, a well for each hot spot
     // and a stripe across it all.
@@ -67,17 +86,29 @@ protected:
 
     // The hot spots, registered at the top of the tree in table order, in
     // states that would show on a drawn control: a button on, faders up, a
-    // knob at its maximum.
+    // knob at its maximum, side values and meters away from zero, a shaped
+    // curve.
     AM_ViewControl* placeSpots()
     {
         AM_ViewControl* first = nullptr;
         for (const Spot& s : kSpots) {
-            AM_ViewControl* c = make<AM_ViewControl>(s.type, s.bounds);
+            AM_ViewControl* c = create(s);
             EXPECT_NE(c, nullptr) << s.type;
+            vm->registerControl(c, nullptr);
+            c->setVisible(true, kAllLayers, false);
+            c->setEditMode(false);
             if (first == nullptr)
                 first = c;
             const float one = 1.0f;
-            c->setParameterValue(0, &one);
+            const float half = 0.5f;
+            if (auto* scale = dynamic_cast<AM_View_Scale4*>(c)) {
+                const uint32_t shaped[4] = {0x24405C6D, 0x20507F60, 0x10306070, 0x10407F7F};
+                scale->setParameterValue(AM_View_Scale4::kScalePort, shaped);
+                scale->setParameterValue(AM_View_Scale4::kMeterPort, &half);
+                continue;
+            }
+            for (int32_t port = 0; port < s.floatPorts; ++port)
+                c->setParameterValue(port, port == 0 ? &one : &half);
             if (auto* box = dynamic_cast<AM_View_FaderBox*>(c)) {
                 for (int32_t k = 1; k <= 16; ++k) {
                     const float v = float(k) / 16.0f;
@@ -109,7 +140,7 @@ TEST_F(InvisibleControlsTest, RunModeLeavesThePaintedSkinAsItIs)
     for (const Spot& s : kSpots) {
         testsupport::HeadlessCanvas canvas(kWidth, kHeight, 2.0f);
         canvas.begin();
-        std::unique_ptr<AM_ViewControl> c(vm->createControl(s.type, &s.bounds));
+        std::unique_ptr<AM_ViewControl> c(create(s));
         ASSERT_NE(c, nullptr) << s.type;
         c->draw(&canvas.context());
         EXPECT_EQ(canvas.inkCount(), 0) << s.type;

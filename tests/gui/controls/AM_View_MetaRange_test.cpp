@@ -1,3 +1,4 @@
+#include "GraphicProbe.h"
 #include "MetaFixture.h"
 #include "TraceCapture.h"
 
@@ -178,6 +179,7 @@ TEST_F(MetaRangeTest, AnEmptyTargetRangeNeverDivides)
     EXPECT_TRUE(std::isfinite(range->upperHandleX()));
     EXPECT_TRUE(std::isfinite(range->lowerHandleX()));
     EXPECT_FLOAT_EQ(range->metaLineOffset(), 0.0f);
+    range->setGraphic(addProbe(*vm, ProbeGraphic::Look::fill, 0xE9A23BFF, 100, 20), 3);
     const AM_Rect strip = range->targetRect();
     EXPECT_TRUE(std::isfinite(strip.x));
     press(range, {{13, 10}, {80, 10}});
@@ -190,9 +192,10 @@ TEST_F(MetaRangeTest, AnEmptyTargetRangeNeverDivides)
     range->draw(&canvas.context());
 }
 
-TEST_F(MetaRangeTest, HandlesDragTheOffsetsAndTheStripDragsTheTarget)
+TEST_F(MetaRangeTest, HandlesDragTheOffsetsAndTheTargetGraphicDragsTheTarget)
 {
     AM_View_MetaRange* range = slotRange();
+    range->setGraphic(addProbe(*vm, ProbeGraphic::Look::fill, 0xE9A23BFF, 100, 20), 3);
     meta.engineSets(meta.indexOf("PCore", "ML32"), 0.0f);
     meta.engineSets(meta.indexOf("PCore", "MR32"), 0.0f);
     target("ENV1", "Sus"); // 0..100 at 50: offsets -100..100
@@ -209,7 +212,7 @@ TEST_F(MetaRangeTest, HandlesDragTheOffsetsAndTheStripDragsTheTarget)
     press(range, {{90, 25}, {113, 25}});
     EXPECT_FLOAT_EQ(meta.valueOf("PCore", "MR32"), 100.0f);
 
-    // The strip, 100 wide, has the value's place under the centre line;
+    // The graphic, 100 wide, has the value's place under the centre line;
     // dragging right lowers the value, written straight to the engine.
     const AM_Rect strip = range->targetRect();
     EXPECT_FLOAT_EQ(strip.x, 63.5f - 50.0f);
@@ -220,6 +223,14 @@ TEST_F(MetaRangeTest, HandlesDragTheOffsetsAndTheStripDragsTheTarget)
     EXPECT_FLOAT_EQ(meta.valueOf("ENV1", "Sus"), 30.0f);
     EXPECT_FLOAT_EQ(range->getTargetValue(), 30.0f);
     press(range, {{strip.x + 80, 40}, {strip.x - 500, 40}});
+    EXPECT_FLOAT_EQ(meta.valueOf("ENV1", "Sus"), 100.0f);
+
+    // Without the graphic of its polarity the target has no place to press.
+    range->setGraphic(nullptr, 3);
+    EXPECT_EQ(range->targetRect().w, 0.0f);
+    press(range, {{range->upperHandleX(), 12}});
+    press(range, {{63.5f, 40}, {90, 40}});
+    EXPECT_EQ(range->getDragMode(), AM_View_MetaRange::kDragUpper);
     EXPECT_FLOAT_EQ(meta.valueOf("ENV1", "Sus"), 100.0f);
 }
 
@@ -332,7 +343,9 @@ TEST_F(MetaRangeTest, ScriptLinesRoundTrip)
 TEST_F(MetaRangeTest, RangesMatchTheirReferencePictures)
 {
     // Without a target; a unipolar target with the meta line; a bipolar one
-    // below its zero with the meta below zero; one of plain colours.
+    // below its zero with the meta below zero (these three with the
+    // polarity graphics over a background graphic); one of plain colours,
+    // whose target shows no value without its graphic.
     AM_ViewControl* root = make<AM_ViewControl>("MetaRange", {0, 0, 1, 1});
     AM_View_MetaRange* empty = make<AM_View_MetaRange>("MetaRange", {8, 8, 167, 40});
     empty->bindSlot(11);
@@ -357,6 +370,17 @@ TEST_F(MetaRangeTest, RangesMatchTheirReferencePictures)
     meta.engineSets(meta.indexOf("PCore", "MR33"), -90.0f);
     AM_Colour background(vm.get(), "mb", 0x30343AFF), border(vm.get(), "mf", 0x9098A0FF),
         handles(vm.get(), "mv", 0x7FC97FFF), line(vm.get(), "ml", 0xFF8800FF);
+    ProbeGraphic* panel = addProbe(*vm, ProbeGraphic::Look::fill, 0x22252BFF);
+    ProbeGraphic* unipolar = addProbe(*vm, ProbeGraphic::Look::fill, 0xB0B8C0FF, 80, 12);
+    ProbeGraphic* bipolar = addProbe(*vm, ProbeGraphic::Look::fill, 0x5FC3E4FF, 120, 12);
+    for (AM_View_MetaRange* range : {empty, uni, bi}) {
+        range->setGraphic(panel, 0);
+        range->setGraphic(unipolar, 3);
+        range->setGraphic(bipolar, 4);
+        range->setColour(&border, 1);
+        range->setColour(&handles, 2);
+        range->setColour(&line, 3);
+    }
     coloured->setColour(&background, 0);
     coloured->setColour(&border, 1);
     coloured->setColour(&handles, 2);
@@ -365,8 +389,9 @@ TEST_F(MetaRangeTest, RangesMatchTheirReferencePictures)
         range->onTimer();
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(root, 291, 152, "meta_ranges", zoom), "") << zoom;
-    for (int i = 0; i < 4; ++i)
-        coloured->setColour(nullptr, i);
+    for (AM_View_MetaRange* range : {empty, uni, bi, coloured})
+        for (int i = 0; i < 4; ++i)
+            range->setColour(nullptr, i);
 }
 
 } // namespace

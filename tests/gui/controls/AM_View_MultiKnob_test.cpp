@@ -1,4 +1,5 @@
 #include "DialFixture.h"
+#include "GraphicProbe.h"
 
 #include "gui/controls/AM_View_Label.h"
 #include "gui/controls/AM_View_MultiKnob.h"
@@ -288,7 +289,14 @@ TEST_F(MultiKnobTest, TextLinesAreWrittenAlwaysAndTouchSelectOnlyWhenOff)
 
 TEST_F(MultiKnobTest, MultiKnobsMatchTheirReferencePictures)
 {
+    // Graphics without arc colours: the side values show no arcs, the side
+    // lists' names their labels (black without a label colour).
     AM_View_MultiKnob* first = knob(8, 8);
+    AM_View_MultiKnob* coloured = knob(84, 8);
+    ProbeGraphic* back = addProbe(*vm, ProbeGraphic::Look::disc, 0x3A4250FF);
+    ProbeGraphic* face = addProbe(*vm, ProbeGraphic::Look::dot, 0xE9A23BFF);
+    first->setGraphic(back, 0);
+    first->setGraphic(face, 1);
     first->setPortParameter(3, steps.param(kWave));
     first->setPortParameter(5, steps.param(kWave));
     const float main = 70, up = 30, down = -20, osc = 0, filter = 3;
@@ -297,8 +305,7 @@ TEST_F(MultiKnobTest, MultiKnobsMatchTheirReferencePictures)
     first->setParameterValue(4, &down);
     first->setParameterValue(3, &osc);
     first->setParameterValue(5, &filter);
-    // With its own arc colours: negative left, full positive right.
-    AM_View_MultiKnob* coloured = knob(84, 8);
+    // Arc colours without graphics: negative left, positive right.
     coloured->setColour(vm->getColour("green"), 0);
     coloured->setColour(vm->getColour("red"), 1);
     const float low = 20, minus = -50, plus = 50;
@@ -307,6 +314,14 @@ TEST_F(MultiKnobTest, MultiKnobsMatchTheirReferencePictures)
     coloured->setParameterValue(4, &plus);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(first, 160, 80, "multi_knobs", zoom), "") << zoom;
+    // The background fills the bounds; the main value's graphic the bounds
+    // inset by a quarter of the width, at the main value's position.
+    ASSERT_FALSE(back->drawn.empty());
+    EXPECT_EQ(rectText(back->drawn.back().rect), "8 8 64 64");
+    EXPECT_FLOAT_EQ(back->drawn.back().value, 1.0f);
+    ASSERT_FALSE(face->drawn.empty());
+    EXPECT_EQ(rectText(face->drawn.back().rect), "24 24 32 32");
+    EXPECT_FLOAT_EQ(face->drawn.back().value, 0.7f);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "DialFixture.h"
+#include "GraphicProbe.h"
 
 #include "gui/controls/AM_View_RadiusDial.h"
 
@@ -121,7 +122,10 @@ TEST_F(RadiusDialTest, DraggingTheBallSetsAngleAndRadiusAndStopsAtTheEdge)
 {
     AM_View_RadiusDial* d = dial(12.5f, 50); // the ball straight above the centre
     float gw = 0, gh = 0;
+    EXPECT_FALSE(d->ballSize(&gw, &gh)) << "no ball without its graphic";
+    d->setGraphic(addProbe(*vm, ProbeGraphic::Look::disc, 0xE9A23BFF, 14, 14), 1);
     ASSERT_TRUE(d->ballSize(&gw, &gh));
+    EXPECT_FLOAT_EQ(gw, 14.0f);
     const AM_Rect ball = d->indicatorRect(12.5f, 50, gw, gh);
     const float grab[2] = {ball.x + gw / 2 + 1, ball.y + gh / 2};
     // Out to the right, far past the dial's edge.
@@ -162,6 +166,11 @@ TEST_F(RadiusDialTest, MetersShowOnlyChangesAboveTheirSteps)
 
 TEST_F(RadiusDialTest, RadiusDialsMatchTheirReferencePictures)
 {
+    // A face, the output indicator and the ball, each at its own size;
+    // one dial with its ball at the centre; a large one with only a ball.
+    ProbeGraphic* face = addProbe(*vm, ProbeGraphic::Look::disc, 0x3A4250FF);
+    ProbeGraphic* ball = addProbe(*vm, ProbeGraphic::Look::disc, 0xE9A23BFF, 14, 14);
+    ProbeGraphic* meter = addProbe(*vm, ProbeGraphic::Look::disc, 0x5FC3E4FF, 8, 8);
     AM_View_RadiusDial* first = make<AM_View_RadiusDial>("RadiusDial", {8, 8, 64, 64});
     first->setPortParameter(0, &wide);
     first->setPortParameter(1, steps.param(kRadiusParameter));
@@ -178,8 +187,23 @@ TEST_F(RadiusDialTest, RadiusDialsMatchTheirReferencePictures)
     const float full = 100, down = 62.5f;
     large->setParameterValue(0, &down);
     large->setParameterValue(1, &full);
+    for (AM_View_RadiusDial* d : {first, centred}) {
+        d->setGraphic(face, 0);
+        d->setGraphic(ball, 1);
+        d->setGraphic(meter, 2);
+    }
+    large->setGraphic(ball, 1);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(first, 264, 104, "radius_dials", zoom), "") << zoom;
+    // The face fills the bounds; the indicator and the ball sit where their
+    // angle and radius put them.
+    ASSERT_FALSE(face->drawn.empty());
+    EXPECT_EQ(rectText(face->drawn.front().rect), "8 8 64 64");
+    ASSERT_FALSE(meter->drawn.empty());
+    EXPECT_EQ(rectText(meter->drawn.front().rect),
+              rectText(first->indicatorRect(meterAngle, meterRadius, 8, 8)));
+    ASSERT_FALSE(ball->drawn.empty());
+    EXPECT_EQ(rectText(ball->drawn.front().rect), rectText(first->indicatorRect(angle, radius, 14, 14)));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "DialFixture.h"
+#include "GraphicProbe.h"
 
 #include "gui/controls/AM_View_Label.h"
 #include "gui/controls/AM_View_Rec_Knob.h"
@@ -244,17 +245,25 @@ TEST_F(RecKnobTest, TheOffsetLineRoundTrips)
 
 TEST_F(RecKnobTest, RecordingKnobsMatchTheirReferencePictures)
 {
-    AM_View_Rec_Knob* idle = make<AM_View_Rec_Knob>("Rec_Knob", {8, 8, 28, 28});
-    idle->setPortParameter(0, &wide);
+    // The background disc and the value's dot: at the value, at the value
+    // with a recording row bound, and while recording at the recorded value.
+    ProbeGraphic* back = addProbe(*vm, ProbeGraphic::Look::disc, 0x3A4250FF);
+    ProbeGraphic* face = addProbe(*vm, ProbeGraphic::Look::dot, 0xE9A23BFF);
+    auto place = [&](AM_Rect bounds) {
+        AM_View_Rec_Knob* knob = make<AM_View_Rec_Knob>("Rec_Knob", bounds);
+        knob->setGraphic(back, 0);
+        knob->setGraphic(face, 1);
+        knob->setPortParameter(0, &wide);
+        return knob;
+    };
+    AM_View_Rec_Knob* idle = place({8, 8, 28, 28});
     const float thirty = 30;
     idle->setParameterValue(0, &thirty);
-    AM_View_Rec_Knob* ready = make<AM_View_Rec_Knob>("Rec_Knob", {48, 8, 28, 28});
-    ready->setPortParameter(0, &wide);
+    AM_View_Rec_Knob* ready = place({48, 8, 28, 28});
     ready->setPortParameter(2, steps.param(kFirstStep));
     const float seventy = 70;
     ready->setParameterValue(0, &seventy);
-    AM_View_Rec_Knob* recording = make<AM_View_Rec_Knob>("Rec_Knob", {88, 4, 40, 40});
-    recording->setPortParameter(0, &wide);
+    AM_View_Rec_Knob* recording = place({88, 4, 40, 40});
     recording->setPortParameter(2, steps.param(kFirstStep));
     const float p[2] = {100, 100};
     recording->handleMouseDown(p, kAlt, 0);
@@ -262,6 +271,15 @@ TEST_F(RecKnobTest, RecordingKnobsMatchTheirReferencePictures)
     recording->handleMouseDrag(up, 0, 0);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(idle, 136, 48, "rec_knobs", zoom), "") << zoom;
+    // Both graphics fill the bounds; the second is turned by the value's
+    // position, while recording by the recorded value's.
+    ASSERT_EQ(face->drawn.size(), 6u);
+    const float positions[] = {0.3f, 0.7f, 0.4f};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(face->drawn[k].value, positions[k]) << k;
+        EXPECT_EQ(rectText(face->drawn[k].rect), rectText(back->drawn[k].rect)) << k;
+        EXPECT_FLOAT_EQ(back->drawn[k].value, 1.0f) << k;
+    }
     recording->handleMouseUp(up, 0, 0);
 }
 

@@ -3,6 +3,7 @@
 // "secondary" item, its script lines and its pictures.
 
 #include "ControlFixture.h"
+#include "GraphicProbe.h"
 
 #include "gui/controls/AM_View_Scale4.h"
 #include "gui/graphics/AM_Colour.h"
@@ -349,8 +350,10 @@ TEST_F(Scale4Test, SecondaryTogglesTheVelocityCurveAndTheScriptLinesRoundTrip)
 
 TEST_F(Scale4Test, CurvesMatchTheirReferencePictures)
 {
-    // Drawn looks: the initial curve, a shaped key curve, a velocity
-    // curve with its meter, and one of plain colours with a selected dot.
+    // The initial curve without colours or graphics (nothing shows), a
+    // shaped key curve with a background graphic, its curve and its dots, a
+    // velocity curve with its meter, and one of every colour with a
+    // selected dot.
     const AM_Rect all{0, 0, 300, 160};
     AM_ViewControl* root = vm->createControl("Pane", &all);
     vm->registerControl(root, nullptr);
@@ -363,6 +366,13 @@ TEST_F(Scale4Test, CurvesMatchTheirReferencePictures)
         return s;
     };
     place(8, 8);
+    auto* curve = new AM_Colour(vm.get(), "S4Curve", 0xE9A23BFF);
+    vm->addColour(curve);
+    auto* dots = new AM_Colour(vm.get(), "S4Dots", 0xF2F2F2FF);
+    vm->addColour(dots);
+    auto* meterLine = new AM_Colour(vm.get(), "S4Meter", 0x6FB7D9FF);
+    vm->addColour(meterLine);
+    ProbeGraphic* panel = addProbe(*vm, ProbeGraphic::Look::fill, 0x1E2126FF);
     AM_View_Scale4* shaped = place(156, 8);
     const uint32_t shapedBlock[4] = {0x24405C6D, 0x20507F60, kInputs, kOutputs};
     shaped->setParameterValue(0, shapedBlock);
@@ -372,6 +382,12 @@ TEST_F(Scale4Test, CurvesMatchTheirReferencePictures)
     velocity->setVelocityMode(true);
     const float meter = 72.0f;
     velocity->setParameterValue(1, &meter);
+    for (AM_View_Scale4* s : {shaped, velocity}) {
+        s->setGraphic(panel, 0);
+        s->setColour(curve, 3);
+        s->setColour(dots, 2);
+    }
+    velocity->setColour(meterLine, 6);
     AM_View_Scale4* plain = place(156, 84);
     const char* names[] = {"S4Back", "S4Border", "S4Dot", "S4Line", "S4Text", "S4Sel"};
     const uint32_t rgba[] = {0xF0F0E8FF, 0x404040FF, 0x205080FF, 0x205080FF, 0x000000FF,
@@ -394,6 +410,10 @@ TEST_F(Scale4Test, CurvesMatchTheirReferencePictures)
         root->paintTree(&canvas.context(), &clip);
         EXPECT_EQ(canvas.compare("scale4_z" + std::to_string(int(zoom)), 1), "") << zoom;
     }
+    // The background graphic fills the bounds.
+    ASSERT_FALSE(panel->drawn.empty());
+    EXPECT_EQ(rectText(panel->drawn.front().rect), "156 8 132 68");
+    EXPECT_FLOAT_EQ(panel->drawn.front().value, 1.0f);
 }
 
 } // namespace

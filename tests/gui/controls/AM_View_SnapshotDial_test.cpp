@@ -1,7 +1,9 @@
 #include "DialFixture.h"
+#include "GraphicProbe.h"
 
 #include "gui/controls/AM_View_Knob.h"
 #include "gui/controls/AM_View_SnapshotDial.h"
+#include "gui/graphics/AM_Colour.h"
 #include "gui/views/AM_ControlMessages.h"
 
 #include <array>
@@ -344,6 +346,8 @@ TEST_F(SnapshotDialTest, SnapshotParameterLinesRoundTripAndStayWithinTheList)
 
 TEST_F(SnapshotDialTest, SnapshotDialsMatchTheirReferencePictures)
 {
+    // Every graphic slot set: each graphic is drawn into the bounds at its
+    // values, a sector's i / N. The small dial has only its two colours.
     AM_View_SnapshotDial* first = make<AM_View_SnapshotDial>("SnapshotDial", {4, 4, 129, 129});
     first->setPortParameter(0, &eight);
     const float position = 2.3f, meter = 5;
@@ -351,11 +355,47 @@ TEST_F(SnapshotDialTest, SnapshotDialsMatchTheirReferencePictures)
     first->setParameterValue(1, &meter);
     const float ring[2] = {127, 90}; // sector 2
     first->handleMouseDown(ring, 0, 0);
+    using Look = ProbeGraphic::Look;
+    const struct {
+        Look look;
+        uint32_t colour;
+    } looks[] = {{Look::disc, 0x3A4250FF}, {Look::fill, 0xFF00FFFF}, {Look::dot, 0x80848CFF},
+                 {Look::dot, 0xF4F4F4FF},  {Look::dot, 0x6FB7D9FF},  {Look::dot, 0xE9A23BFF},
+                 {Look::dot, 0xE05050FF}};
+    std::vector<ProbeGraphic*> graphics;
+    for (int32_t slot = 0; slot < 7; ++slot) {
+        graphics.push_back(addProbe(*vm, looks[slot].look, looks[slot].colour));
+        first->setGraphic(graphics.back(), slot);
+    }
     AM_View_SnapshotDial* small = make<AM_View_SnapshotDial>("SnapshotDial", {140, 36, 64, 64});
     const float half = 6.5f;
     small->setParameterValue(0, &half);
+    AM_Colour background(vm.get(), "sb", 0x30343AFF), border(vm.get(), "sf", 0x9098A0FF);
+    small->setColour(&background, 0);
+    small->setColour(&border, 1);
     for (const float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(first, 212, 137, "snapshot_dials", zoom), "") << zoom;
+    small->setColour(nullptr, 0);
+    small->setColour(nullptr, 1);
+
+    // At zoom 1: the background once at 1, "SnapshotDialValue" never, a
+    // select circle per sector, a highlight per sector but the selected
+    // one, then the meter, the selection and the position.
+    const auto values = [&](int32_t slot) {
+        std::vector<float> v;
+        for (size_t k = 0; k < graphics[slot]->drawn.size() / 2; ++k) {
+            EXPECT_EQ(rectText(graphics[slot]->drawn[k].rect), "4 4 129 129") << slot;
+            v.push_back(graphics[slot]->drawn[k].value);
+        }
+        return v;
+    };
+    EXPECT_EQ(values(0), (std::vector<float>{1}));
+    EXPECT_TRUE(values(1).empty());
+    EXPECT_EQ(values(2), (std::vector<float>{0, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f}));
+    EXPECT_EQ(values(4), (std::vector<float>{0, 0.125f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f}));
+    EXPECT_EQ(values(6), (std::vector<float>{5.0f / 8}));
+    EXPECT_EQ(values(5), (std::vector<float>{0.25f}));
+    EXPECT_EQ(values(3), (std::vector<float>{2.3f / 8}));
 }
 
 } // namespace

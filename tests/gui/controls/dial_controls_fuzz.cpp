@@ -1,7 +1,8 @@
 // Any values from the engine (not-a-number and infinities included), then
 // any sequence of presses, drags, releases, wheel steps, double clicks,
 // timer ticks, menu commands and script properties on the recording knob,
-// the radius and snapshot dials and the multi knob, with paintings between:
+// the radius and snapshot dials and the multi knob, with or without their
+// graphics and colours, with paintings between:
 // nothing may read or write out of bounds or convert a value that does not
 // fit, every coordinate drawn is a number, and every parameter written is
 // one the engine has.
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       vm->createControl("RadiusDial", &radiusBounds),
                                       vm->createControl("SnapshotDial", &snapshotBounds),
                                       AM_View_MultiKnob::create(vm.get(), &multiBounds)};
-        // Ports bound by the input, each to a parameter its type takes.
+        // Ports bound by the input, each to a parameter its type takes; the
+        // mask's top bit dresses the control in graphics and colours.
         const int32_t bindings[][6] = {
             {DialInterface::kMain, DialInterface::kList, DialInterface::kFirstStep,
              DialInterface::kPlayStep, -1, -1},
@@ -102,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int p = 0; p < 6; ++p)
                 if (bindings[c][p] >= 0 && (mask >> p & 1) != 0)
                     controls[c]->setPortParameter(p, host.getParameterInfo(bindings[c][p], false));
+            if ((mask & 0x80) != 0)
+                dressFuzzControl(*vm, controls[c]);
         }
         CheckingContext context;
         for (int step = 0; step < 200 && !in.done(); ++step) {

@@ -106,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int p = 0; p < 8; ++p)
                 if (bindings[c][p] >= 0 && (mask >> p & 1) != 0)
                     controls[c]->setPortParameter(p, host.getParameterInfo(bindings[c][p], false));
+            // The range has three ports: the mask's top bit dresses it in
+            // graphics and colours.
+            if (controls[c] == controls[2] && (mask & 0x80) != 0)
+                dressFuzzControl(*vm, controls[c]);
         }
         CheckingContext context;
         for (int step = 0; step < 200 && !in.done(); ++step) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace AM_EnvelopeBlock_test {
@@ -14,6 +16,7 @@ namespace AM_EnvelopeBlock_test {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 size_t pointOffset(int i, int field) { return 32 + size_t(i) * 16 + size_t(field) * 4; }
 
@@ -89,7 +92,7 @@ TEST(EnvelopeBlock, DefaultContent)
     EXPECT_EQ(block.point(-1).bow, 0.0f);
 }
 
-TEST(EnvelopeBlock, ReceiptHoldsCountsLoopAndPointsToRange)
+TEST(EnvelopeBlock, ReceiptHoldsTheCountAndTheLoopToThePoints)
 {
     struct Case {
         const char* name;
@@ -120,31 +123,109 @@ TEST(EnvelopeBlock, ReceiptHoldsCountsLoopAndPointsToRange)
     }
 }
 
-TEST(EnvelopeBlock, ReceiptKeepsPointsFiniteAndInOrder)
+// A block whose points lie out of order and out of range, with values
+// that are not numbers: the engine's data as it stands.
+blocktest::Bytes wildBytes(int segments, int loopStart, int loopEnd)
 {
-    blocktest::Bytes bytes = envelopeBytes(5, 0, 5);
-    bytes.putFloat(pointOffset(0, 0), 3.0f);    // point 0 sits at 0
-    bytes.putFloat(pointOffset(2, 0), kNaN);    // not finite: its left neighbour's time
-    bytes.putFloat(pointOffset(3, 0), 0.5f);    // before its left neighbour
-    bytes.putFloat(pointOffset(4, 0), 500.0f);  // past the end of the time axis
-    bytes.putFloat(pointOffset(1, 1), 2.0f);    // level above 1
-    bytes.putFloat(pointOffset(1, 2), -kNaN);   // swing not finite
-    bytes.putFloat(pointOffset(1, 3), -9.0f);   // bow below -1
-    bytes.putFloat(pointOffset(7, 0), kNaN);    // not in use: passed through
+    blocktest::Bytes bytes = envelopeBytes(segments, loopStart, loopEnd);
+    const float wild[] = {kNaN, kInfinity, -kInfinity, 1e38f, -1e38f, 500.0f, -3.0f, 2.0f, 0.5f};
+    constexpr size_t kWild = std::size(wild);
+    for (int i = 0; i <= segments; ++i)
+        for (int field = 0; field < 4; ++field)
+            if ((i + field) % 3 != 0)
+                bytes.putFloat(pointOffset(i, field), wild[size_t(i * 4 + field) % kWild]);
+    return bytes;
+}
+
+TEST(EnvelopeBlock, ReceiptKeepsThePointsAsTheyCame)
+{
+    const blocktest::Bytes received = wildBytes(5, 1, 4);
     testsupport::TraceCapture trace;
     AM_EnvelopeBlock block;
-    block.assign(bytes.data(), bytes.size());
-    const float times[] = {0.0f, 1.0f, 1.0f, 1.0f, 128.0f, 128.0f};
-    for (int i = 0; i <= 5; ++i)
-        EXPECT_EQ(block.point(i).time, times[i]) << i;
-    EXPECT_EQ(block.point(1).level, 1.0f);
-    EXPECT_EQ(block.point(1).swing, 0.0f);
-    EXPECT_EQ(block.point(1).bow, -1.0f);
-    EXPECT_TRUE(trace.contains("Envelope block: 8 point fields out of range, limited"))
-        << trace.text();
+    ASSERT_TRUE(block.assign(received.data(), received.size()));
+    EXPECT_EQ(trace.text(), "") << "nothing to mend";
     blocktest::Bytes out(AM_EnvelopeBlock::kBytes);
     block.copyTo(out.data());
-    EXPECT_TRUE(std::isnan(out.getFloat(pointOffset(7, 0))));
+    EXPECT_EQ(std::memcmp(out.data(), received.data(), AM_EnvelopeBlock::kBytes), 0);
+
+    // An edit of one field sends every other byte back as it came.
+    struct Case {
+        const char* name;
+        void (*edit)(AM_EnvelopeBlock&);
+        void (*expect)(blocktest::Bytes&);
+    };
+    const Case cases[] = {
+        {"a level", [](AM_EnvelopeBlock& b) { EXPECT_TRUE(b.setLevel(3, 0.25f)); },
+         [](blocktest::Bytes& e) { e.putFloat(pointOffset(3, 1), 0.25f); }},
+        {"a bend", [](AM_EnvelopeBlock& b) { b.setBend(2, 0.5f, -0.5f); },
+         [](blocktest::Bytes& e) {
+             e.putFloat(pointOffset(2, 2), 0.5f);
+             e.putFloat(pointOffset(2, 3), -0.5f);
+         }},
+        {"the edit settings", [](AM_EnvelopeBlock& b) { b.setEditSettings(1, 4, 8); },
+         [](blocktest::Bytes& e) { e.putU32(16, 8u << 16 | 4u << 8 | 1u); }},
+        {"the loop end", [](AM_EnvelopeBlock& b) { EXPECT_TRUE(b.setLoopEnd(5)); },
+         [](blocktest::Bytes& e) { e.putI32(12, 5); }},
+    };
+    for (const Case& c : cases) {
+        AM_EnvelopeBlock edited;
+        edited.assign(received.data(), received.size());
+        c.edit(edited);
+        blocktest::Bytes expected = received;
+        c.expect(expected);
+        edited.copyTo(out.data());
+        for (size_t i = 0; i < AM_EnvelopeBlock::kBytes; ++i)
+            EXPECT_EQ(out.data()[i], expected.data()[i]) << c.name << ", byte " << i;
+    }
+}
+
+TEST(EnvelopeBlock, EditsOfABlockAtItsLimitsStaySafe)
+{
+    // 32 segments, the loop over all of them, every point wild; each edit
+    // keeps the count and the loop indices whole and every curve a number.
+    const blocktest::Bytes received = wildBytes(AM_EnvelopeBlock::kMaxSegments, 0,
+                                                AM_EnvelopeBlock::kMaxSegments);
+    void (*const edits[])(AM_EnvelopeBlock&) = {
+        [](AM_EnvelopeBlock& b) { EXPECT_EQ(b.insertPoint(3.0f, 0.5f), -1) << "full"; },
+        [](AM_EnvelopeBlock& b) {
+            EXPECT_TRUE(b.removePoint(AM_EnvelopeBlock::kMaxSegments));
+            EXPECT_GT(b.insertPoint(3.0f, 0.5f), 0);
+        },
+        [](AM_EnvelopeBlock& b) {
+            for (int mode = 0; mode <= AM_EnvelopeBlock::kMaxDragMode; ++mode)
+                for (int i = 0; i <= b.numSegments(); ++i)
+                    b.movePoint(i, 64.0f, 0.5f, mode, mode == 0);
+        },
+        [](AM_EnvelopeBlock& b) {
+            b.setEditSettings(0, 4, 8);
+            b.quantize();
+        },
+        [](AM_EnvelopeBlock& b) {
+            b.halfSize();
+            b.doubleSize();
+            b.upsideDown();
+        },
+        [](AM_EnvelopeBlock& b) { EXPECT_TRUE(b.evenSpacing()); },
+        [](AM_EnvelopeBlock& b) { b.unitSpacing(); },
+        [](AM_EnvelopeBlock& b) {
+            EXPECT_TRUE(b.setLoopStart(AM_EnvelopeBlock::kMaxSegments));
+            EXPECT_TRUE(b.removePoint(1));
+        },
+    };
+    for (size_t k = 0; k < std::size(edits); ++k) {
+        AM_EnvelopeBlock block;
+        block.assign(received.data(), received.size());
+        edits[k](block);
+        EXPECT_GE(block.numSegments(), 1) << k;
+        EXPECT_LE(block.numSegments(), AM_EnvelopeBlock::kMaxSegments) << k;
+        EXPECT_GE(block.loopStart(), 0) << k;
+        EXPECT_LE(block.loopStart(), block.loopEnd()) << k;
+        EXPECT_LE(block.loopEnd(), block.numSegments()) << k;
+        for (int s = 0; s < block.numSegments(); ++s) {
+            const AM_CurvePoint p = block.segmentCurve(s).at(0.5f);
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << k << ", segment " << s;
+        }
+    }
 }
 
 TEST(EnvelopeBlock, InsertShiftsTheLoopIndicesItIsNotAbove)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace editortest::AM_View_MultiStage_test {
 namespace {
@@ -113,6 +114,51 @@ TEST_F(MultiStageTest, BlocksAreCheckedOnReceiptAndNullValuesAreRefused)
                           "value NULL"),
               2);
     EXPECT_EQ(m->getEnvelope(1).numSegments(), 16);
+}
+
+TEST_F(MultiStageTest, AReceivedBlockGoesBackAsItCameAndDrawsWhateverItHolds)
+{
+    // All 32 segments, the loop over them all, points out of order and out
+    // of range, some not numbers at all.
+    RawEnvelope wild = sixSegments();
+    wild.numSegments = AM_EnvelopeBlock::kMaxSegments;
+    wild.loopStart = 0;
+    wild.loopEnd = AM_EnvelopeBlock::kMaxSegments;
+    const float values[] = {NAN, INFINITY, -INFINITY, 1e38f, -1e38f, 500.0f, -3.0f, 2.0f, 7.0f};
+    for (int i = 0; i < 33; ++i)
+        wild.points[i] = {i % 4 == 0 ? values[i % 9] : float(40 - i), values[(i + 3) % 9],
+                          values[(i + 5) % 9], i % 2 ? 1.5f : -4.0f};
+    AM_View_MultiStage* m = editor(wild);
+    EXPECT_EQ(std::memcmp(m->getEnvelope(0).data(), &wild, sizeof wild), 0);
+
+    // Drawn at both zooms with every colour; pressed and dragged about.
+    const char* const names[] = {"Panel", "Edge",  "Dot",     "Curve", "Ink",   "Selected", "Grid",
+                                 "LoopHeld", "Loop", "Shade", "LoopDot", "Phase", "Off"};
+    for (int32_t slot = 0; slot < 13; ++slot)
+        m->setColour(colour(names[slot], 0x808080FF + uint32_t(slot) * 0x100000), slot);
+    for (float zoom : {1.0f, 2.0f}) {
+        testsupport::HeadlessCanvas canvas(200, 100, zoom);
+        canvas.begin();
+        m->draw(&canvas.context());
+    }
+    gesture(m, {{60, 40}, {90, 60}, {20, 30}}, 0);
+    gesture(m, {{60, 5}, {120, 5}}, 0);
+    EXPECT_EQ(m->getEnvelope(0).numSegments(), AM_EnvelopeBlock::kMaxSegments);
+
+    // An edit of the drag mode alone sends every point back as it came.
+    RawEnvelope fresh = wild;
+    interface.engineSetsBlock(kEnv1, &fresh);
+    interface.writes.clear();
+    testsupport::HeadlessCanvas canvas(200, 100, 1);
+    canvas.begin();
+    m->draw(&canvas.context());
+    const AM_Rect b = m->modeButton(2);
+    click(m, b.x + b.w / 2, b.y + b.h / 2, 0);
+    ASSERT_FALSE(interface.writes.empty());
+    RawEnvelope back{};
+    std::memcpy(&back, interface.block(kEnv1).data(), sizeof back);
+    fresh.editSettings = 2;
+    EXPECT_EQ(std::memcmp(&back, &fresh, sizeof back), 0);
 }
 
 TEST_F(MultiStageTest, AltClickOnASegmentInsertsAPointAndShiftsTheLoop)

@@ -80,25 +80,18 @@ void checkWaveset(const AM_WavesetBlock& points, const AM_WaveValueBlock& values
     }
 }
 
+// The points are the engine's, kept as they came: only what indexes them is
+// held, and every curve between them is a number.
 void checkEnvelope(const AM_EnvelopeBlock& env)
 {
     const int n = env.numSegments();
     check(n >= 1 && n <= AM_EnvelopeBlock::kMaxSegments);
     check(env.loopStart() >= 0 && env.loopStart() <= env.loopEnd() && env.loopEnd() <= n);
-    check(env.point(0).time == 0.0f);
-    for (int i = 0; i <= n; ++i) {
-        const AM_EnvelopeBlock::Point p = env.point(i);
-        check(p.time >= 0.0f && p.time <= AM_EnvelopeBlock::kMaxTime);
-        check(p.level >= 0.0f && p.level <= 1.0f);
-        check(std::fabs(p.swing) <= 1.0f && std::fabs(p.bow) <= 1.0f);
-        if (i > 0)
-            check(env.point(i - 1).time <= p.time);
-        if (i < n) {
-            const AM_SegmentCurve curve = env.segmentCurve(i);
-            for (float t : {0.0f, 0.35f, 1.0f}) {
-                const AM_CurvePoint c = curve.at(t);
-                check(std::isfinite(c.x) && std::isfinite(c.y));
-            }
+    for (int i = 0; i < n; ++i) {
+        const AM_SegmentCurve curve = env.segmentCurve(i);
+        for (float t : {0.0f, 0.35f, 1.0f}) {
+            const AM_CurvePoint c = curve.at(t);
+            check(std::isfinite(c.x) && std::isfinite(c.y));
         }
     }
 }

@@ -68,7 +68,8 @@ int32_t word(const std::vector<uint8_t>& bytes, size_t offset)
 }
 
 // A block an editor sent is whole as it stands: the engine gets nothing it
-// would have to mend.
+// would have to mend, but for an envelope's points, which go back as they
+// came.
 void checkSent(const BlockInterface& host)
 {
     if (host.sentByEditor(BlockInterface::kCurve)) {
@@ -99,18 +100,10 @@ void checkSent(const BlockInterface& host)
         const int32_t n = word(b, 4);
         const int32_t loopStart = word(b, 8);
         const int32_t loopEnd = word(b, 12);
+        // The points go back as the engine gave them, edited or not; what
+        // indexes them is whole.
         fuzzCheck(n >= 1 && n <= AM_EnvelopeBlock::kMaxSegments);
         fuzzCheck(loopStart >= 0 && loopStart <= loopEnd && loopEnd <= n);
-        fuzzCheck(field(b, 32) == 0.0f);
-        for (int i = 0; i <= n; ++i) {
-            const size_t at = 32 + size_t(i) * 16;
-            const float time = field(b, at);
-            fuzzCheck(time >= 0.0f && time <= AM_EnvelopeBlock::kMaxTime);
-            fuzzCheck(i == 0 || field(b, at - 16) <= time);
-            const float level = field(b, at + 4);
-            fuzzCheck(level >= 0.0f && level <= 1.0f);
-            fuzzCheck(std::fabs(field(b, at + 8)) <= 1.0f && std::fabs(field(b, at + 12)) <= 1.0f);
-        }
     }
 }
 

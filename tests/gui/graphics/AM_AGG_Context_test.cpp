@@ -152,7 +152,7 @@ TEST(AggContext, AFrameIsOnePixelWideAtEveryZoom)
     EXPECT_EQ(canvas.pixel(20, 30), canvas.pixel(25, 30));
 }
 
-TEST(AggContext, ReversedOrEmptyRectanglesDrawNothing)
+TEST(AggContext, ReversedOrEmptyRectanglesFillNothing)
 {
     const AM_Rect rects[] = {{10, 10, 0, 5},      {10, 10, 5, 0},    {10, 10, -3, 5},
                              {10, 10, 5, -3},     {10, 10, 0.9f, 5}, {NAN, 10, 5, 5},
@@ -161,15 +161,55 @@ TEST(AggContext, ReversedOrEmptyRectanglesDrawNothing)
         for (const AM_Rect& r : rects) {
             HeadlessCanvas canvas(60, 40, zoom);
             canvas.context().fillRect(&r);
-            canvas.context().frameRect(&r);
             EXPECT_EQ(canvas.inkCount(), 0) << r.x << " " << r.w << " " << r.h << " z" << zoom;
         }
+    }
+    // A reversed or unknown rectangle has no outline either.
+    for (const AM_Rect& r : {rects[2], rects[3], rects[5], rects[6]}) {
+        HeadlessCanvas canvas(60, 40, 2.0f);
+        canvas.context().frameRect(&r);
+        EXPECT_EQ(canvas.inkCount(), 0) << r.x << " " << r.w << " " << r.h;
     }
     // Half a pixel at zoom 0.5 rounds to nothing rather than turning round.
     HeadlessCanvas small(60, 40, 0.5f);
     const AM_Rect unit{10, 10, 1, 1};
     small.context().fillRect(&unit);
     EXPECT_EQ(small.inkCount(), 0);
+}
+
+// Without width (under one whole unit) or height, both corners of a frame
+// lie on one column or row: the outline is that line, blended once.
+TEST(AggContext, AFrameWithoutWidthOrHeightIsALine)
+{
+    struct Case {
+        const char* what;
+        AM_Rect r;
+        float zoom;
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"no width z1", {10, 10, 0, 5}, 1.0f, 10, 10, 10, 15},
+        {"no width z2", {10, 10, 0, 5}, 2.0f, 20, 20, 20, 30},
+        {"under a unit wide z2", {10, 10, 0.9f, 5}, 2.0f, 20, 20, 20, 30},
+        {"no height z1", {10, 10, 5, 0}, 1.0f, 10, 10, 15, 10},
+        {"no height z2", {10.5f, 10.5f, 5, 0}, 2.0f, 20, 20, 30, 20},
+        {"neither z1", {10, 10, 0, 0}, 1.0f, 10, 10, 10, 10},
+        {"neither z2", {10, 10, 0, 0}, 2.0f, 20, 20, 20, 20},
+    };
+    for (const Case& c : cases) {
+        HeadlessCanvas canvas(60, 40, c.zoom);
+        canvas.context().setColourPacked(0x00000080);
+        canvas.context().frameRect(&c.r);
+        const HeadlessCanvas::Box box = canvas.inkBox();
+        EXPECT_EQ(box.x1, c.x1) << c.what;
+        EXPECT_EQ(box.y1, c.y1) << c.what;
+        EXPECT_EQ(box.x2, c.x2) << c.what;
+        EXPECT_EQ(box.y2, c.y2) << c.what;
+        EXPECT_EQ(canvas.inkCount(), (c.x2 - c.x1 + 1) * (c.y2 - c.y1 + 1)) << c.what;
+        EXPECT_EQ(canvas.pixel(c.x1, c.y1), canvas.pixel(c.x2, c.y2)) << c.what;
+        EXPECT_EQ(canvas.pixel(c.x1, c.y1), canvas.pixel((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2))
+            << c.what;
+    }
 }
 
 TEST(AggContext, HugeRectanglesAreCutToTheBuffer)
