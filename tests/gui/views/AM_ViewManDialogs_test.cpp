@@ -6,7 +6,6 @@
 
 #include "gui/views/AM_PromptText.h"
 #include "params/object/AM_ParamInfo.h"
-#include "platform/UserName.h"
 #include "presets/folders/PresetFolder.h"
 
 #include <gtest/gtest.h>
@@ -333,26 +332,22 @@ TEST_F(SaveFormTest, WithoutAPresetNameTheFormTakesUntitled)
     EXPECT_EQ(form.fields().name, "untitled");
 }
 
-// The patch's own author is offered; a patch without one, or signed by the
-// factory library, gets the user's name (the one typed last, else the
-// login's), so user presets do not go out under the factory's name.
-TEST_F(SaveFormTest, TheAuthorOfferedIsThePatchsUnlessItIsTheFactorys)
+// The patch's own author is offered, whoever it is; a patch without one
+// gets the author typed at the last save (unescaped), else nothing.
+TEST_F(SaveFormTest, TheAuthorOfferedIsThePatchsElseTheOneTypedLast)
 {
     struct Case {
         const char* patchAuthor;
         const char* typedBefore;
         std::string offered;
     };
-    const std::string login = platform::currentUserName();
     const Case cases[] = {
         {"Ann", "Sam", "Ann"},
         {"Ann", "", "Ann"},
-        {"KestanK4 Factory", "Sam", "Sam"},
-        {"KestanK4 Factory", "", login},
+        {"KestanK4 Factory", "Sam", "KestanK4 Factory"},
         {"", "Sam", "Sam"},
-        {"", "", login},
-        // Only the factory's exact name is replaced.
-        {"KestanK4 Factory and Ann", "Sam", "KestanK4 Factory and Ann"},
+        {"", "Jo \\\"J\\\"", "Jo \"J\""},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(vm->setAuthor(c.typedBefore));
