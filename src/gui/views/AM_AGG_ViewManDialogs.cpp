@@ -121,6 +121,11 @@ void AM_AGG_ViewMan::cancelTextEntry()
     AM_ViewMan::cancelTextEntry();
 }
 
+std::string AM_AGG_ViewMan::textPromptRefusal(const std::string& text)
+{
+    return textEntryRefusal(text);
+}
+
 void AM_AGG_ViewMan::textPromptAccepted(const std::string& text)
 {
     acceptTextEntry(text);
@@ -204,9 +209,12 @@ void AM_AGG_ViewMan::saveFormAccepted(const platform::SaveFormFields& fields)
                         " bytes (a character outside ASCII takes two to four).");
         return;
     }
-    if (!isValidPathComponent(fields.name.c_str(), kPresetNameBytes, "preset")) {
-        form->showError("A preset name must not be empty, \".\" or \"..\", nor hold '/', '\\' "
-                        "or control characters.");
+    // Refused here, with the reason, rather than by the file system later:
+    // a library moves between systems, so names Windows cannot store are
+    // refused on every system.
+    if (const char* problem =
+            portableNameProblem(fields.name.c_str(), kPresetNameBytes, "preset")) {
+        form->showError(problem);
         return;
     }
     const std::string author = escapedText(fields.author, kMetaAuthorBytes);
