@@ -274,17 +274,20 @@ PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, b
     // Whether the file exists is asked of the file system, not of the listing.
     bool isFolder = false;
     const bool exists = directory.exists(AM_String(fileName.c_str()), &isFolder);
-    if (exists && isFolder) {
+    if (exists && isFolder && !tuning) {
         AM_STD::printv("'%s' is a folder; the preset is not saved", fileName.c_str());
         return PresetSaveResult::kRefused;
     }
+    // Only a file is a preset of that name (a tuning list, which writes
+    // nothing, leaves a folder of that name alone).
+    const bool presetExists = exists && !isFolder;
     // A file the user made read-only is never replaced: refused as a file
     // that cannot be written, before anything is asked or backed up. A
     // tuning list replaces nothing.
-    if (exists && !tuning && AM_isReadOnlyFile(path))
+    if (presetExists && !tuning && AM_isReadOnlyFile(path))
         return writeFailed(fileName, path, platform::fileerror::kAccessDenied);
     bool backup = false;
-    if (exists && !force) {
+    if (presetExists && !force) {
         const int32_t answer = host_.askThreeWay(name);
         if (answer == PresetLibraryHost::kAnswerCancel)
             return PresetSaveResult::kCancelled;

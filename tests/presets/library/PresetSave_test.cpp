@@ -316,6 +316,14 @@ TEST_F(SaveTest, SavingATuningListOverAnExistingNameAsksAndBacksUp)
     }
     EXPECT_EQ(dir.readFile(tunefiles() + "/Just.tun.bak0"), table);
     EXPECT_EQ(dir.readFile(tunefiles() + "/Just.tun.bak1"), table);
+
+    // A folder of that name is no tuning file: nothing is asked.
+    dir.makeDir(tunefiles() + "/Scales.tun");
+    host.questions.clear();
+    std::string name = "Scales";
+    name.push_back('\0');
+    EXPECT_EQ(library->savePreset(name.data(), tuning.c_str(), false), PresetSaveResult::kNothing);
+    EXPECT_TRUE(host.questions.empty());
 }
 
 // A preset file the user made read-only is refused as any file that cannot
