@@ -2,6 +2,8 @@
 
 #include "platform/Utf8Limit.h"
 
+#include <utility>
+
 namespace platform {
 
 bool HeadlessTextPrompt::open(const TextPromptRequest& request, TextPromptClient* client)
@@ -10,6 +12,7 @@ bool HeadlessTextPrompt::open(const TextPromptRequest& request, TextPromptClient
     requests_.push_back(request);
     client_ = client;
     text_ = request.text;
+    error_.clear();
     selected_ = true;
     return true;
 }
@@ -18,6 +21,7 @@ void HeadlessTextPrompt::close()
 {
     client_ = nullptr;
     text_.clear();
+    error_.clear();
     selected_ = false;
 }
 
@@ -61,6 +65,13 @@ void HeadlessTextPrompt::finish(bool accepted)
 {
     if (!isOpen()) {
         return;
+    }
+    if (accepted) {
+        std::string refusal = client_->textPromptRefusal(text_);
+        if (!refusal.empty()) {
+            error_ = std::move(refusal);
+            return;
+        }
     }
     TextPromptClient* client = client_;
     const std::string text = text_;

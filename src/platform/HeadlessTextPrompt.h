@@ -5,7 +5,8 @@
 //   prompt.pressReturn();   // the client gets "abc"
 //
 // The field starts with the request's text selected, so the first type()
-// replaces it; later ones append. Line breaks typed into a single-line
+// replaces it; later ones append. A text the client refuses stays, with the
+// refusal as the prompt's error. Line breaks typed into a single-line
 // prompt are dropped, and typing stops at the request's byte limit (never
 // inside a UTF-8 character).
 //
@@ -33,6 +34,8 @@ public:
     void pressEscape();
 
     const std::string& text() const { return text_; }
+    // The refusal shown (empty: none since the prompt opened).
+    const std::string& error() const { return error_; }
     // Every request the prompt was opened with.
     const std::vector<TextPromptRequest>& requests() const { return requests_; }
 
@@ -41,6 +44,7 @@ private:
 
     TextPromptClient* client_ = nullptr;
     std::string text_;
+    std::string error_;
     bool selected_ = false;
     std::vector<TextPromptRequest> requests_;
 };

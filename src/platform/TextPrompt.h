@@ -3,7 +3,8 @@
 // editor's window, single- or multi-line. While it is open it takes the
 // keys; Return (in the multi-line form, its OK) accepts the text and
 // Escape cancels. The answer reaches the client once, then the prompt is
-// closed. Text is UTF-8 with LF line ends.
+// closed; a text the client refuses keeps it open, saying why. Text is
+// UTF-8 with LF line ends.
 //
 // The X11 prompt is drawn inside the editor's window; HeadlessTextPrompt is
 // typed into by a test.
@@ -30,6 +31,15 @@ struct TextPromptRequest {
 class TextPromptClient {
 public:
     virtual ~TextPromptClient() = default;
+    // Asked when the user accepts, before textPromptAccepted: a non-empty
+    // answer says why the text cannot be taken; the prompt shows it and
+    // stays open with the text, so that it can be corrected. The default
+    // takes every text.
+    virtual std::string textPromptRefusal(const std::string& text)
+    {
+        (void)text;
+        return {};
+    }
     // The user accepted the text.
     virtual void textPromptAccepted(const std::string& text) = 0;
     // The user cancelled the prompt.

@@ -1,12 +1,15 @@
 #include "editor/forms/AM_TextPromptOverlay.h"
 
 #include "editor/forms/AM_FieldKeys.h"
+#include "editor/forms/AM_FontSizeScope.h"
 #include "editor/forms/AM_FormsDrawing.h"
 #include "editor/forms/AM_FormsLook.h"
 #include "editor/forms/AM_OverlaySurface.h"
+#include "gui/graphics/text/AM_TextWrap.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 using namespace AM_FormsLook;
 using platform::WindowEvent;
@@ -18,6 +21,11 @@ constexpr float kMinSingleWidth = 90;
 constexpr float kMinMultiWidth = 240;
 constexpr float kMinMultiHeight = 96;
 constexpr float kFrameMargin = 6;
+// The refusal's panel: at least this wide, its lines wrapped at its width.
+constexpr float kMinErrorWidth = 240;
+constexpr int kMaxErrorLines = 4;
+// Between the prompt and the panel.
+constexpr float kErrorGap = 2;
 } // namespace
 
 AM_TextPromptOverlay::AM_TextPromptOverlay(AM_OverlaySurface& surface) : surface_(surface)
@@ -37,7 +45,9 @@ bool AM_TextPromptOverlay::open(const platform::TextPromptRequest& request,
     client_ = client;
     view_.scrollX = 0;
     view_.scrollY = 0;
-    layout(request.place);
+    place_ = request.place;
+    error_.clear();
+    layout();
     open_ = true;
     selecting_ = false;
     pressed_ = Button::kNone;
@@ -47,11 +57,11 @@ bool AM_TextPromptOverlay::open(const platform::TextPromptRequest& request,
     return true;
 }
 
-void AM_TextPromptOverlay::layout(const platform::PixelRect& place)
+void AM_TextPromptOverlay::layout()
 {
     const float z = surface_.zoom();
-    AM_Rect p{static_cast<float>(place.x) / z, static_cast<float>(place.y) / z,
-              static_cast<float>(place.w) / z, static_cast<float>(place.h) / z};
+    AM_Rect p{static_cast<float>(place_.x) / z, static_cast<float>(place_.y) / z,
+              static_cast<float>(place_.w) / z, static_cast<float>(place_.h) / z};
     const float winW = surface_.widthUnits();
     const float winH = surface_.heightUnits();
     if (!field_.multiLine()) {
@@ -65,6 +75,7 @@ void AM_TextPromptOverlay::layout(const platform::PixelRect& place)
         view_.box = box;
         bounds_ = box;
         ok_ = cancel_ = AM_Rect{};
+        layoutError(box);
         return;
     }
     // The field with a row of buttons below, on a panel.
@@ -88,6 +99,40 @@ void AM_TextPromptOverlay::layout(const platform::PixelRect& place)
     const float y = box.y + box.h + kGap;
     cancel_ = AM_Rect{box.x + box.w - wCancel, y, wCancel, kButtonHeight};
     ok_ = AM_Rect{cancel_.x - kGap - wOk, y, wOk, kButtonHeight};
+    layoutError(frame);
+}
+
+void AM_TextPromptOverlay::layoutError(const AM_Rect& frame)
+{
+    errorLines_.clear();
+    errorBox_ = AM_Rect{};
+    if (error_.empty()) {
+        return;
+    }
+    const float winW = surface_.widthUnits();
+    const float winH = surface_.heightUnits();
+    const float w = std::min(std::max(frame.w, kMinErrorWidth), winW);
+    AM_AGG_Context& c = surface_.context();
+    {
+        AM_FontSizeScope font(c, kFontSize);
+        errorLines_ = AM_wrapText(
+            error_, w - 2 * kFrameMargin, kMaxErrorLines,
+            [&c](const std::string& line) { return AM_TextFieldView::measure(c, line); });
+    }
+    const float h = static_cast<float>(errorLines_.size()) * kLineHeight + 2 * kFrameMargin;
+    // Below the prompt; above it when the window ends first.
+    float y = frame.y + frame.h + kErrorGap;
+    if (y + h > winH && frame.y - kErrorGap - h >= 0.0f) {
+        y = frame.y - kErrorGap - h;
+    }
+    errorBox_ = AM_Rect{std::clamp(frame.x, 0.0f, std::max(0.0f, winW - w)),
+                        std::clamp(y, 0.0f, std::max(0.0f, winH - h)), w, h};
+    const float right = std::max(bounds_.x + bounds_.w, errorBox_.x + errorBox_.w);
+    const float bottom = std::max(bounds_.y + bounds_.h, errorBox_.y + errorBox_.h);
+    bounds_.x = std::min(bounds_.x, errorBox_.x);
+    bounds_.y = std::min(bounds_.y, errorBox_.y);
+    bounds_.w = right - bounds_.x;
+    bounds_.h = bottom - bounds_.y;
 }
 
 void AM_TextPromptOverlay::close()
@@ -104,6 +149,18 @@ void AM_TextPromptOverlay::accept()
 {
     platform::TextPromptClient* client = client_;
     const std::string text = field_.text();
+    if (client != nullptr) {
+        std::string refusal = client->textPromptRefusal(text);
+        if (!refusal.empty()) {
+            // The text stays for the user to correct; the panel says why.
+            const AM_Rect before = bounds_;
+            error_ = std::move(refusal);
+            layout();
+            surface_.refresh(before);
+            surface_.refresh(bounds_);
+            return;
+        }
+    }
     close();
     if (client != nullptr) {
         client->textPromptAccepted(text);
@@ -153,6 +210,17 @@ void AM_TextPromptOverlay::drawOverlay(AM_AGG_Context& c, bool caretOn)
             pressed_ == Button::kCancel ? ButtonLook::kPressed : ButtonLook::kNormal, false);
     }
     view_.draw(c, field_, true, caretOn);
+    if (!errorLines_.empty()) {
+        AM_FormsDrawing::panel(c, errorBox_);
+        AM_FontSizeScope font(c, kFontSize);
+        c.setColourPacked(kError);
+        AM_Rect line{errorBox_.x + kFrameMargin, errorBox_.y + kFrameMargin,
+                     errorBox_.w - 2 * kFrameMargin, kLineHeight};
+        for (const std::string& text : errorLines_) {
+            c.drawText(text.c_str(), &line, 0, true);
+            line.y += kLineHeight;
+        }
+    }
 }
 
 bool AM_TextPromptOverlay::overlayEvent(const WindowEvent& event)

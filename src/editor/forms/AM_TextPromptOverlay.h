@@ -2,8 +2,10 @@
 // The text prompt drawn inside the editor's window over the prompting
 // control's place: a single-line field (Return accepts) or a multi-line one
 // with OK and Cancel buttons (Return starts a new line, Control+Return or OK
-// accepts). Escape and Cancel cancel. While it is open it takes every
-// pointer and key event of the window: the controls under it are blocked.
+// accepts). Escape and Cancel cancel. A text the client refuses keeps the
+// prompt open with the text, and the reason is shown on a panel below it
+// (above it when there is no room). While it is open it takes every pointer
+// and key event of the window: the controls under it are blocked.
 //
 // GUI thread only.
 
@@ -11,6 +13,9 @@
 #include "editor/forms/AM_TextField.h"
 #include "editor/forms/AM_TextFieldView.h"
 #include "platform/TextPrompt.h"
+
+#include <string>
+#include <vector>
 
 class AM_OverlaySurface;
 
@@ -34,10 +39,16 @@ public:
     const AM_Rect& fieldBox() const { return view_.box; }
     const AM_Rect& okButton() const { return ok_; }
     const AM_Rect& cancelButton() const { return cancel_; }
+    // The client's refusal shown, and the panel it is drawn on (empty: none).
+    const std::string& error() const { return error_; }
+    const AM_Rect& errorBox() const { return errorBox_; }
 
 private:
     enum class Button { kNone, kOk, kCancel };
-    void layout(const platform::PixelRect& place);
+    void layout();
+    // Places the error's panel beside the prompt's frame and adds it to the
+    // bounds.
+    void layoutError(const AM_Rect& frame);
     void accept();
     void cancel();
     void changed();
@@ -49,6 +60,10 @@ private:
     AM_Rect bounds_{};
     AM_Rect ok_{};
     AM_Rect cancel_{};
+    AM_Rect errorBox_{};
+    platform::PixelRect place_{};
+    std::string error_;
+    std::vector<std::string> errorLines_;
     platform::TextPromptClient* client_ = nullptr;
     bool open_ = false;
     bool selecting_ = false;

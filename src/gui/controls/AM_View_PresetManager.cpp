@@ -579,7 +579,7 @@ bool AM_View_PresetManager::handleMenuCommand(const float* point, uint32_t menuI
         }
         if (sub == kCmdCreateFolder) {
             std::snprintf(gNewFolderName, sizeof gNewFolderName, "new");
-            viewMan_->beginTextEntry(this, kNewFolderEntryId, gNewFolderName, kNewFolderBytes,
+            viewMan_->beginNameEntry(this, kNewFolderEntryId, gNewFolderName, kNewFolderBytes,
                                      gNewFolderName);
             return true;
         }

@@ -107,6 +107,7 @@ private:
     void menuClosed(uint32_t chosen) override;
     void questionAnswered(platform::QuestionAnswer answer) override;
     void closeQuestion();
+    std::string textPromptRefusal(const std::string& text) override;
     void textPromptAccepted(const std::string& text) override;
     void textPromptCancelled() override;
     void saveFormAccepted(const platform::SaveFormFields& fields) override;

@@ -5,10 +5,8 @@
 #include "gui/views/AM_AGG_ViewMan.h"
 #include "gui/views/AM_ImageFolderScan.h"
 #include "gui/views/AM_PromptText.h"
-#include "params/AM_MetaText.h"
 #include "params/object/AM_ParamInfo.h"
 #include "platform/ThreeWayQuestion.h"
-#include "platform/UserName.h"
 #include "platform/Utf8Limit.h"
 #include "presets/AM_View_Interface.h"
 #include "presets/folders/PresetFolder.h"
@@ -123,6 +121,11 @@ void AM_AGG_ViewMan::cancelTextEntry()
     AM_ViewMan::cancelTextEntry();
 }
 
+std::string AM_AGG_ViewMan::textPromptRefusal(const std::string& text)
+{
+    return textEntryRefusal(text);
+}
+
 void AM_AGG_ViewMan::textPromptAccepted(const std::string& text)
 {
     acceptTextEntry(text);
@@ -172,18 +175,13 @@ bool AM_AGG_ViewMan::presetSaveDialog(const char* modulePath, const char* title,
         fields.description = storedText(interface_, metaAuthorIndex_ + 1, true);
         fields.usage = storedText(interface_, metaAuthorIndex_ + 2, true);
     }
-    // The patch keeps its author. A patch without one, or one of the
-    // factory library's, is signed by the one saving: the name typed at the
-    // last save, else the login's, so that nobody's own presets go out
-    // under the factory's name by leaving the field alone.
-    if (fields.author.empty() || fields.author == metatext::kFactoryAuthor) {
+    // The patch's author; a patch without one gets the name typed at the
+    // last save.
+    if (fields.author.empty()) {
         std::vector<char> author(kMetaAuthorBytes + 1, 0);
         std::strncpy(author.data(), getAuthor(), kMetaAuthorBytes);
         AM_STD::unescapeString(author.data());
         fields.author = AM_toPromptText(author.data(), false);
-    }
-    if (fields.author.empty()) {
-        fields.author = AM_toPromptText(platform::currentUserName().c_str(), false);
     }
     fields.author.resize(
         platform::utf8PrefixLength(fields.author.data(), fields.author.size(), kMetaAuthorBytes));
@@ -211,9 +209,12 @@ void AM_AGG_ViewMan::saveFormAccepted(const platform::SaveFormFields& fields)
                         " bytes (a character outside ASCII takes two to four).");
         return;
     }
-    if (!isValidPathComponent(fields.name.c_str(), kPresetNameBytes, "preset")) {
-        form->showError("A preset name must not be empty, \".\" or \"..\", nor hold '/', '\\' "
-                        "or control characters.");
+    // Refused here, with the reason, rather than by the file system later:
+    // a library moves between systems, so names Windows cannot store are
+    // refused on every system.
+    if (const char* problem =
+            portableNameProblem(fields.name.c_str(), kPresetNameBytes, "preset")) {
+        form->showError(problem);
         return;
     }
     const std::string author = escapedText(fields.author, kMetaAuthorBytes);

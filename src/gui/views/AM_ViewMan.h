@@ -293,6 +293,13 @@ public:
     // view manager shows it; here it is only remembered (false).
     virtual bool beginTextEntry(AM_ViewControl* control, uint32_t id, char* text,
                                 uint32_t textBytes, void* userData, bool multiLine = false);
+    // A single-line prompt for the name of a new file or folder: as
+    // beginTextEntry, but a name that could not name a file on every
+    // system the library moves to (portableNameProblem) is not taken: the
+    // prompt stays open with the text and says why, and such a name is
+    // never delivered.
+    bool beginNameEntry(AM_ViewControl* control, uint32_t id, char* text, uint32_t textBytes,
+                        void* userData);
     // Delivers the prompt to its control (message 43) and forgets it.
     virtual void endTextEntry();
     // Selects the module of the preset to save in the interface; the
@@ -488,6 +495,8 @@ protected:
         uint32_t bufferBytes = 0;
         void* userData = nullptr;
         bool multiLine = false;
+        // The text names a new file or folder.
+        bool namesFile = false;
     };
 
     // Hands a copy of item `index` of the menu table (or of a copy of it
@@ -505,8 +514,12 @@ protected:
     // Forgets the open prompt without delivering it (the platform view
     // manager also closes its field).
     virtual void cancelTextEntry();
+    // Why the open prompt cannot take the text, as the user is told (empty
+    // when it can).
+    std::string textEntryRefusal(const std::string& text) const;
     // Copies the accepted text into the prompting control's buffer, cut to
-    // fit, and delivers the prompt.
+    // fit, and delivers the prompt; a name the prompt could not take goes
+    // nowhere.
     void acceptTextEntry(const std::string& text);
 
     void setTopControl(AM_ViewControl* control) { topControl_ = control; }

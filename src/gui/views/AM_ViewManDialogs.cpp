@@ -7,6 +7,7 @@
 #include "gui/views/AM_PromptText.h"
 #include "gui/views/AM_ViewMan.h"
 #include "platform/Utf8Limit.h"
+#include "presets/library/PresetNameRules.h"
 
 #include <string>
 #include <utility>
@@ -15,6 +16,15 @@ namespace {
 
 // The longest text a prompt hands over, terminator included.
 constexpr size_t kPromptResultBytes = 1024;
+
+// The accepted text as delivered: LF line ends, whole characters, at most
+// kPromptResultBytes - 1 bytes.
+std::string enteredText(const std::string& text)
+{
+    std::string result = AM_fromPromptText(text);
+    result.resize(platform::utf8PrefixLength(result.data(), result.size(), kPromptResultBytes - 1));
+    return result;
+}
 
 } // namespace
 
@@ -32,6 +42,18 @@ bool AM_ViewMan::beginTextEntry(AM_ViewControl* control, uint32_t id, char* text
     textEntry_.userData = userData;
     textEntry_.multiLine = multiLine;
     return false;
+}
+
+bool AM_ViewMan::beginNameEntry(AM_ViewControl* control, uint32_t id, char* text,
+                                uint32_t textBytes, void* userData)
+{
+    const bool shown = beginTextEntry(control, id, text, textBytes, userData, false);
+    // Asked only when the name is accepted, so it may be said after the
+    // prompt opened.
+    if (textEntry_.open && textEntry_.control == control) {
+        textEntry_.namesFile = true;
+    }
+    return shown;
 }
 
 void AM_ViewMan::endTextEntry()
@@ -53,13 +75,33 @@ void AM_ViewMan::cancelTextEntry()
     textEntryResult_.clear();
 }
 
+std::string AM_ViewMan::textEntryRefusal(const std::string& text) const
+{
+    if (!textEntry_.open || !textEntry_.namesFile) {
+        return {};
+    }
+    // The name as the control's buffer will hold it.
+    std::string name = enteredText(text);
+    if (textEntry_.buffer != nullptr && textEntry_.bufferBytes > 0) {
+        name.resize(
+            platform::utf8PrefixLength(name.data(), name.size(), textEntry_.bufferBytes - 1));
+    }
+    const char* problem = portableNameProblem(name.c_str(), kMaxPathComponentBytes, "entered");
+    return problem != nullptr ? problem : "";
+}
+
 void AM_ViewMan::acceptTextEntry(const std::string& text)
 {
     if (!textEntry_.open) {
         return;
     }
-    std::string result = AM_fromPromptText(text);
-    result.resize(platform::utf8PrefixLength(result.data(), result.size(), kPromptResultBytes - 1));
+    if (!textEntryRefusal(text).empty()) {
+        // The prompt let a name through that it should have kept.
+        AM_STD::printv("the entered name is not taken\n");
+        cancelTextEntry();
+        return;
+    }
+    std::string result = enteredText(text);
     if (textEntry_.buffer != nullptr && textEntry_.bufferBytes > 0 &&
         !platform::copyUtf8Bounded(result, textEntry_.buffer, textEntry_.bufferBytes)) {
         AM_STD::printv("the entered text was cut to %d bytes\n", int(textEntry_.bufferBytes) - 1);

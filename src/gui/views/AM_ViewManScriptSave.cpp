@@ -11,6 +11,7 @@
 #include "gui/views/AM_ScriptWriter.h"
 #include "gui/views/AM_ViewMan.h"
 #include "platform/FileSystem.h"
+#include "presets/library/PresetNameRules.h"
 
 #include <cstring>
 #include <string>
@@ -135,10 +136,18 @@ bool AM_ViewMan::saveControlScript(AM_ViewControl* control)
     if (base.size() >= suffix && base.compare(base.size() - suffix, suffix, kScriptSuffix) == 0)
         base.resize(base.size() - suffix);
     const std::string oldName = control->getName();
-    if (oldName.empty() || oldName.find_first_of("/\\") != std::string::npos) {
+    // The control's name goes into the file's name, which must stand on
+    // every system the GUI moves to.
+    const std::string fileName =
+        base.substr(base.find_last_of("/\\") + 1) + oldName + kScriptSuffix;
+    const char* problem =
+        oldName.empty() ? "A name cannot be empty."
+                        : portableNameProblem(fileName.c_str(), kMaxPathComponentBytes, "script");
+    if (problem != nullptr) {
         AM_STD::printv("Control %s can't name a file: not saved", oldName.c_str());
         showAlert(kSaveFailedTitle,
-                  ("The name \"" + oldName + "\" cannot be a file name: rename the control first.")
+                  ("The name \"" + oldName +
+                   "\" cannot be a file name: rename the control first. " + problem)
                       .c_str());
         return false;
     }

@@ -126,6 +126,8 @@ public:
     // through a temporary file renamed over the old one, so a failure leaves
     // the old file as it was; only a successful save changes the current
     // preset, tells the engine side and re-lists the folder (messages 47, 46).
+    // A tuning list asks and backs up the same way but writes no file
+    // (kNothing).
     PresetSaveResult savePreset(char* name, const char* modulePath, bool force);
 
     // Writes the first list's current folder path into "PCore"/"PFold" and
@@ -144,6 +146,11 @@ private:
     PresetLoadResult applyFile(const std::string& extension, const std::vector<char>& data,
                                ModulePresetList* list, const char* modulePath, bool& keepOldName);
     void loadFirstOf(PresetListItem* item, const char* modulePath);
+    // Copies the folder's file (its name and full path) to the first free
+    // name of name.bak0, name.bak1, ...; false, with a trace line, when no
+    // copy was made.
+    static bool backUpPreset(AM_Directory& directory, const std::string& fileName,
+                             const AM_String& path);
     // The folder a list opens on when none was remembered: the first that
     // holds the preset file of that name ("Soft.h2p"; empty: none), else the
     // first that holds presets; null when no folder holds any.

@@ -218,6 +218,31 @@ const char* presetSaveFailureText(PresetSaveResult result)
     }
 }
 
+bool PresetLibrary::backUpPreset(AM_Directory& directory, const std::string& fileName,
+                                 const AM_String& path)
+{
+    for (int32_t number = 0; number < kMaxBackups; ++number) {
+        char suffix[16];
+        AM_STD::sprintn(suffix, sizeof suffix, ".bak%d", number);
+        const std::string backupName = fileName + suffix;
+        if (directory.exists(AM_String(backupName.c_str())))
+            continue;
+        AM_String backupPath = directory.path();
+        backupPath.append(AM_String(backupName.c_str()));
+        const AM_FileErr error = AM_copyFile(path, backupPath, true);
+        if (error == platform::fileerror::kFileExists)
+            continue;
+        if (error != 0) {
+            AM_STD::printv("The backup of '%s' failed e: %d; the preset is not saved",
+                           fileName.c_str(), static_cast<int32_t>(error));
+            return false;
+        }
+        return true;
+    }
+    AM_STD::printv("No free backup name for '%s'; the preset is not saved", fileName.c_str());
+    return false;
+}
+
 PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, bool force)
 {
     if (name == nullptr)
@@ -241,19 +266,6 @@ PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, b
     const std::string extension = tuning   ? kTuningExtension
                                   : native ? kNativeExtension
                                            : defaultExtension_;
-    if (tuning) {
-        // Nothing is written (so nothing is asked or backed up), but the
-        // name becomes the list's current one and the list is shown again,
-        // as after any save.
-        const std::string savedName(name);
-        setCurrentPreset(savedName.c_str(), extension.c_str(), modulePath);
-        std::string line = "don't save anything for " + extension + "\n";
-        standardOutput(line.c_str());
-        scanPresetItems(modulePath);
-        host_.presetTopControlMessage(PresetLibraryHost::kMessageFolderChanged, modulePath);
-        host_.presetTopControlMessage(PresetLibraryHost::kMessagePresetChanged, modulePath);
-        return PresetSaveResult::kNothing;
-    }
     const std::string fileName = std::string(name) + "." + extension;
     AM_Directory& directory = *folder->directory();
     AM_String path = directory.path();
@@ -262,20 +274,40 @@ PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, b
     // Whether the file exists is asked of the file system, not of the listing.
     bool isFolder = false;
     const bool exists = directory.exists(AM_String(fileName.c_str()), &isFolder);
-    if (exists && isFolder) {
+    if (exists && isFolder && !tuning) {
         AM_STD::printv("'%s' is a folder; the preset is not saved", fileName.c_str());
         return PresetSaveResult::kRefused;
     }
+    // Only a file is a preset of that name (a tuning list, which writes
+    // nothing, leaves a folder of that name alone).
+    const bool presetExists = exists && !isFolder;
     // A file the user made read-only is never replaced: refused as a file
-    // that cannot be written, before anything is asked or backed up.
-    if (exists && AM_isReadOnlyFile(path))
+    // that cannot be written, before anything is asked or backed up. A
+    // tuning list replaces nothing.
+    if (presetExists && !tuning && AM_isReadOnlyFile(path))
         return writeFailed(fileName, path, platform::fileerror::kAccessDenied);
     bool backup = false;
-    if (exists && !force) {
+    if (presetExists && !force) {
         const int32_t answer = host_.askThreeWay(name);
         if (answer == PresetLibraryHost::kAnswerCancel)
             return PresetSaveResult::kCancelled;
         backup = answer == PresetLibraryHost::kAnswerBackupAndSave;
+    }
+
+    if (tuning) {
+        // Nothing is written, but a backup asked for is made, the name
+        // becomes the list's current one and the list is shown again, as
+        // after any save.
+        if (backup && !backUpPreset(directory, fileName, path))
+            return PresetSaveResult::kFailed;
+        const std::string savedName(name);
+        setCurrentPreset(savedName.c_str(), extension.c_str(), modulePath);
+        std::string line = "don't save anything for " + extension + "\n";
+        standardOutput(line.c_str());
+        scanPresetItems(modulePath);
+        host_.presetTopControlMessage(PresetLibraryHost::kMessageFolderChanged, modulePath);
+        host_.presetTopControlMessage(PresetLibraryHost::kMessagePresetChanged, modulePath);
+        return PresetSaveResult::kNothing;
     }
 
     // The data first: nothing is touched when there is none.
@@ -289,33 +321,8 @@ PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, b
         AM_STD::printv("No state to save as '%s'; nothing written", fileName.c_str());
         return PresetSaveResult::kFailed;
     }
-
-    if (backup) {
-        bool made = false;
-        for (int32_t number = 0; number < kMaxBackups && !made; ++number) {
-            char suffix[16];
-            AM_STD::sprintn(suffix, sizeof suffix, ".bak%d", number);
-            const std::string backupName = fileName + suffix;
-            if (directory.exists(AM_String(backupName.c_str())))
-                continue;
-            AM_String backupPath = directory.path();
-            backupPath.append(AM_String(backupName.c_str()));
-            const AM_FileErr error = AM_copyFile(path, backupPath, true);
-            if (error == platform::fileerror::kFileExists)
-                continue;
-            if (error != 0) {
-                AM_STD::printv("The backup of '%s' failed e: %d; the preset is not saved",
-                               fileName.c_str(), static_cast<int32_t>(error));
-                return PresetSaveResult::kFailed;
-            }
-            made = true;
-        }
-        if (!made) {
-            AM_STD::printv("No free backup name for '%s'; the preset is not saved",
-                           fileName.c_str());
-            return PresetSaveResult::kFailed;
-        }
-    }
+    if (backup && !backUpPreset(directory, fileName, path))
+        return PresetSaveResult::kFailed;
 
     if (const AM_FileErr error = AM_writeFileReplacing(path, data.data(), data.size()))
         return writeFailed(fileName, path, error);

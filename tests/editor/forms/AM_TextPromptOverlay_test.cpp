@@ -56,6 +56,53 @@ TEST_F(PromptTest, LooksRightAndLeavesNothingBehind)
     }
 }
 
+// A text the client refuses stays in the prompt, and the reason is shown on
+// a panel below the field, above it at the window's foot; corrected, the
+// text is taken and the prompt leaves nothing behind.
+TEST_F(PromptTest, ARefusedTextStaysWithItsReason)
+{
+    const std::string reason = "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices "
+                               "on Windows, with or without an extension: they cannot name a file.";
+    for (const float zoom : {1.0f, 2.0f}) {
+        const std::string z = zoom == 1.0f ? "_z1" : "_z2";
+        make(400, 220, zoom);
+        client = PromptClient{};
+        const std::vector<uint8_t> before = windowPixels();
+        client.refusal = reason;
+        openPrompt("CON", false);
+        key(kVirtualKeyReturn);
+        pump();
+        const AM_TextPromptOverlay& overlay = forms->promptOverlay();
+        EXPECT_TRUE(overlay.isOpen());
+        EXPECT_TRUE(client.accepted.empty());
+        EXPECT_EQ(overlay.field().text(), "CON");
+        EXPECT_EQ(overlay.error(), reason);
+        EXPECT_GE(overlay.errorBox().y, overlay.fieldBox().y + overlay.fieldBox().h);
+        EXPECT_EQ(compare("prompt_refused" + z), "");
+
+        client.refusal.clear();
+        key(kVirtualKeyEnd);
+        type("1");
+        key(kVirtualKeyReturn);
+        pump();
+        ASSERT_EQ(client.accepted.size(), 1u);
+        EXPECT_EQ(client.accepted[0], "CON1");
+        EXPECT_TRUE(windowPixels() == before);
+    }
+    client.refusal = reason;
+    openPrompt("CON", false, 1023, {16, 196, 140, 16});
+    key(kVirtualKeyReturn);
+    pump();
+    const AM_TextPromptOverlay& overlay = forms->promptOverlay();
+    EXPECT_TRUE(overlay.isOpen());
+    EXPECT_LE(overlay.errorBox().y + overlay.errorBox().h, overlay.fieldBox().y);
+    // Opened again, the prompt shows no old reason.
+    client.refusal.clear();
+    openPrompt("Pads", false);
+    EXPECT_EQ(overlay.error(), "");
+    EXPECT_EQ(overlay.errorBox().h, 0.0f);
+}
+
 // An editor drawn smaller than zoom 1 ("cute") still shows its prompt at
 // full size: as many pixels high as at zoom 1, and it takes its text.
 TEST_F(PromptTest, ASmallEditorShowsThePromptAtFullSize)

@@ -17,8 +17,11 @@
 namespace formstest {
 
 struct PromptClient : platform::TextPromptClient {
+    std::string textPromptRefusal(const std::string&) override { return refusal; }
     void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
     void textPromptCancelled() override { ++cancelled; }
+    // Every text is refused with it while it is set.
+    std::string refusal;
     std::vector<std::string> accepted;
     int cancelled = 0;
 };

@@ -257,6 +257,26 @@ TEST_F(PresetManagerTest, TheFolderMenuRescansAndCreatesFolders)
     EXPECT_TRUE(trace.contains("zero length - preset folder creation discarted"));
 }
 
+// The new folder's name must be one every system takes: one that is not
+// makes no folder.
+TEST_F(PresetManagerTest, TheNewFolderPromptTakesOnlyNamesEverySystemTakes)
+{
+    smallTree();
+    AM_View_PresetManager* v = view({0, 0, 200, 400});
+    AM_MenuItem create;
+    create.command = AM_menuCommand(AM_View_PresetManager::kCmdCreateFolder, kMenuCodeOwnCommand);
+    for (const char* name : {"CON", "Lpt1.old", "Keys: Soft", "Keys."}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(v->handleMenuCommand(at(5, 5), kRunMenuId, true, &create));
+        vm->typeEntry(name);
+        EXPECT_FALSE(vm->isTextEntryOpen());
+    }
+    EXPECT_TRUE(folders.created.empty());
+    ASSERT_TRUE(v->handleMenuCommand(at(5, 5), kRunMenuId, true, &create));
+    vm->typeEntry("Keys - Soft");
+    EXPECT_EQ(folders.created, std::vector<std::string>{"Keys - Soft"});
+}
+
 TEST_F(PresetManagerTest, DropsWaitForTheNextTickAndCopyOnlyWithTheKeyFlag)
 {
     smallTree();

@@ -6,7 +6,6 @@
 
 #include "gui/views/AM_PromptText.h"
 #include "params/object/AM_ParamInfo.h"
-#include "platform/UserName.h"
 #include "presets/folders/PresetFolder.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +120,64 @@ TEST_F(EditorTest, TheResultIsBoundedByTheReceivingBuffer)
     careless.accept("a\xC3\xA9\xC3\xA9");
     EXPECT_EQ(control->ended.back().text, "a\xC3\xA9");
     EXPECT_TRUE(trace.contains("the entered text was cut to 3 bytes"));
+    vm->setDialogs({});
+}
+
+// A prompt for the name of a new file or folder does not take a name that
+// could not name a file on every system: the prompt stays open with the
+// text and says why, and only a name that can reaches the control. An
+// ordinary prompt takes such text.
+TEST_F(EditorTest, ANamePromptKeepsANameThatCannotNameAFile)
+{
+    PromptedControl* control = addPrompted(vm.get());
+    const struct {
+        const char* typed;
+        const char* reason;
+    } refused[] = {
+        {"CON", "name devices on Windows, with or without an extension"},
+        {"aux.h2p", "name devices on Windows, with or without an extension"},
+        {"a<b>|c", "cannot hold < > : \" | ? or *: Windows takes none of them"},
+        {"Bass:D", "cannot hold < > : \" | ? or *: Windows takes none of them"},
+        {"Pads.", "cannot end in a dot or a space: Windows drops them"},
+        {"", "A name cannot be empty."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_TRUE(vm->beginNameEntry(control, 3, control->buffer, sizeof control->buffer,
+                                       control->buffer));
+        prompt.type(c.typed);
+        prompt.pressReturn();
+        EXPECT_TRUE(prompt.isOpen());
+        EXPECT_TRUE(vm->isTextEntryOpen());
+        EXPECT_EQ(prompt.text(), c.typed);
+        EXPECT_NE(prompt.error().find(c.reason), std::string::npos) << prompt.error();
+        EXPECT_TRUE(control->ended.empty());
+        EXPECT_STREQ(control->buffer, "old");
+    }
+    // Corrected, the name is taken.
+    prompt.type("1");
+    prompt.pressReturn();
+    EXPECT_FALSE(prompt.isOpen());
+    ASSERT_EQ(control->ended.size(), 1u);
+    EXPECT_EQ(control->ended[0].text, "1");
+
+    // Any other prompt takes the text as it is.
+    vm->beginTextEntry(control, 3, control->buffer, sizeof control->buffer, control->buffer);
+    prompt.type("a:b.");
+    prompt.pressReturn();
+    ASSERT_EQ(control->ended.size(), 2u);
+    EXPECT_EQ(control->ended[1].text, "a:b.");
+
+    // A prompt that lets such a name through delivers nothing.
+    CarelessPrompt careless;
+    AM_PlatformDialogs dialogs;
+    dialogs.prompt = &careless;
+    vm->setDialogs(dialogs);
+    vm->beginNameEntry(control, 3, control->buffer, sizeof control->buffer, control->buffer);
+    careless.accept("NUL");
+    EXPECT_FALSE(vm->isTextEntryOpen());
+    EXPECT_EQ(control->ended.size(), 2u);
+    EXPECT_STREQ(control->buffer, "a:b.");
     vm->setDialogs({});
 }
 
@@ -333,26 +390,22 @@ TEST_F(SaveFormTest, WithoutAPresetNameTheFormTakesUntitled)
     EXPECT_EQ(form.fields().name, "untitled");
 }
 
-// The patch's own author is offered; a patch without one, or signed by the
-// factory library, gets the user's name (the one typed last, else the
-// login's), so user presets do not go out under the factory's name.
-TEST_F(SaveFormTest, TheAuthorOfferedIsThePatchsUnlessItIsTheFactorys)
+// The patch's own author is offered, whoever it is; a patch without one
+// gets the author typed at the last save (unescaped), else nothing.
+TEST_F(SaveFormTest, TheAuthorOfferedIsThePatchsElseTheOneTypedLast)
 {
     struct Case {
         const char* patchAuthor;
         const char* typedBefore;
         std::string offered;
     };
-    const std::string login = platform::currentUserName();
     const Case cases[] = {
         {"Ann", "Sam", "Ann"},
         {"Ann", "", "Ann"},
-        {"KestanK4 Factory", "Sam", "Sam"},
-        {"KestanK4 Factory", "", login},
+        {"KestanK4 Factory", "Sam", "KestanK4 Factory"},
         {"", "Sam", "Sam"},
-        {"", "", login},
-        // Only the factory's exact name is replaced.
-        {"KestanK4 Factory and Ann", "Sam", "KestanK4 Factory and Ann"},
+        {"", "Jo \\\"J\\\"", "Jo \"J\""},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(vm->setAuthor(c.typedBefore));
@@ -430,18 +483,42 @@ TEST_F(SaveFormTest, TheNameTakesWhatTheLibrarySavesAndNoMore)
     }
 }
 
+// A name that could not name a file here, or on Windows (a library moves
+// between the systems), is refused at the form with the reason; the form
+// stays open with what was typed, and nothing is saved or set.
 TEST_F(SaveFormTest, NamesThatCannotBeFileNamesKeepTheFormOpenAndChangeNothing)
 {
-    for (const char* name : {"", "..", "a/b", "back\\slash", "tab\there"}) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"", "cannot be empty"},
+        {"..", "folders themselves"},
+        {"a/b", "'/' or '\\'"},
+        {"back\\slash", "'/' or '\\'"},
+        {"tab\there", "control characters"},
+        {"CON", "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices on Windows"},
+        {"nul.txt", "name devices on Windows"},
+        {"Lpt3", "name devices on Windows"},
+        {"a<b>|c", "< > : \" | ? or *"},
+        {"Bass: Deep", "< > : \" | ? or *"},
+        {"why?", "< > : \" | ? or *"},
+        {"Pad.", "end in a dot or a space"},
+        {"Pad ", "end in a dot or a space"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         vm->presetSaveDialog("Osc1", "Save", nullptr);
-        form.setField(platform::HeadlessSaveForm::Field::kName, name);
+        form.setField(platform::HeadlessSaveForm::Field::kName, c.name);
         form.setField(platform::HeadlessSaveForm::Field::kUsage, "changed");
         form.pressSave();
-        EXPECT_TRUE(form.isOpen()) << name;
-        EXPECT_FALSE(form.error().empty()) << name;
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.fields().name, c.name);
+        EXPECT_NE(form.error().find(c.reason), std::string::npos) << form.error();
     }
     EXPECT_TRUE(meta->saves.empty());
     EXPECT_TRUE(meta->texts.empty());
+    EXPECT_TRUE(question.asked().empty());
 }
 
 TEST_F(SaveFormTest, ASaveThatDidNotHappenKeepsTheFormOpenWithItsReason)

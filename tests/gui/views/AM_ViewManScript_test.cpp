@@ -641,6 +641,37 @@ TEST_F(ScriptTest, AControlsChildrenAreSavedBesideTheScript)
     EXPECT_EQ(dir.readFile("guiA.txt"), "");
 }
 
+// The control's name goes into the file's name: a name that could not name
+// a file on every system is refused, saying why, and nothing is written.
+TEST_F(ScriptTest, AControlWhoseNameCannotNameAFileIsNotSaved)
+{
+    dir.writeFile("gui.txt", "CONTROL type='Pane' name='Rack' bounds='100 100 200 200' "
+                             "parent='editRootControl'\n");
+    auto* vm = openEditor();
+    ASSERT_TRUE(vm->loadScriptFile(scriptPath("gui.txt").c_str(), 1));
+    AM_ViewControl* rack = placeholder(vm, "Rack");
+    const struct {
+        const char* name;
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"Osc:1", "guiOsc:1.txt", "< > : \" | ? or *"},
+        {"a|b", "guia|b.txt", "< > : \" | ? or *"},
+        {"up/down", "guiup/down.txt", "'/' or '\\'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rack->setName(c.name);
+        EXPECT_FALSE(vm->saveControlScript(rack));
+        ASSERT_FALSE(vm->alerts.empty());
+        EXPECT_NE(vm->alerts.back().find(std::string("\"") + c.name + "\" cannot be a file name"),
+                  std::string::npos)
+            << vm->alerts.back();
+        EXPECT_NE(vm->alerts.back().find(c.reason), std::string::npos) << vm->alerts.back();
+        EXPECT_FALSE(dir.exists(c.file));
+    }
+}
+
 TEST_F(ScriptTest, TheDefaultFileNamesTheScriptThatIsOpenedAndSaved)
 {
     dir.writeFile("Main.txt",

@@ -31,10 +31,10 @@ protected:
     std::string file(const std::string& name) const { return dir.readFile(presets() + "/" + name); }
     bool exists(const std::string& name) const { return dir.exists(presets() + "/" + name); }
     // The folder holds exactly these names (no temporary file is left).
-    std::string entries() const
+    std::string entries(const std::string& folder = presets()) const
     {
         std::vector<platform::FolderEntry> list;
-        platform::listFolder(dir.file(presets()).c_str(), list);
+        platform::listFolder(dir.file(folder).c_str(), list);
         std::string out;
         for (const auto& e : list)
             out += (out.empty() ? "" : " ") + e.name;
@@ -253,27 +253,77 @@ TEST_F(SaveTest, KindOfDataFollowsTheListAndTheFormatFlag)
 // the controls hear of the save as of any other.
 TEST_F(SaveTest, SavingIntoATuningListWritesNothingButNamesTheCurrentPreset)
 {
-    write(tunefiles() + "/Just.tun", "[Tuning]\n");
     const std::string tuning = library->addTuningPresetList(&host.records[kTuningName]);
     host.messages.clear();
     host.nativeChanges.clear();
-    std::string name = "Just";
+    std::string name = "Fresh";
     name.push_back('\0');
     EXPECT_EQ(library->savePreset(name.data(), tuning.c_str(), false), PresetSaveResult::kNothing);
     EXPECT_NE(trace.standardOutput().find("don't save anything for tun\n"), std::string::npos);
-    EXPECT_EQ(dir.readFile(tunefiles() + "/Just.tun"), "[Tuning]\n");
+    EXPECT_FALSE(dir.exists(tunefiles() + "/Fresh.tun"));
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_STREQ(library->getCurrentPresetName(tuning.c_str()), "Just");
+    EXPECT_STREQ(library->getCurrentPresetName(tuning.c_str()), "Fresh");
     EXPECT_STREQ(library->getCurrentPresetExtension(tuning.c_str()), "tun");
     EXPECT_EQ(host.messages, (std::vector<std::string>{"47:" + tuning, "46:" + tuning}));
     EXPECT_TRUE(host.nativeChanges.empty());
     EXPECT_STREQ(library->getCurrentPresetName("Presets"), "...");
+}
 
-    name = "Fresh";
+// Saving a tuning list over a file of that name asks first, as any save
+// does: Cancel changes nothing, "Backup + Save" copies the file to the next
+// free backup name, Overwrite and force leave it alone; the tuning file
+// itself is never written.
+TEST_F(SaveTest, SavingATuningListOverAnExistingNameAsksAndBacksUp)
+{
+    const std::string table = "[Tuning]\nnote 69=6900\n";
+    write(tunefiles() + "/Just.tun", table);
+    const std::string tuning = library->addTuningPresetList(&host.records[kTuningName]);
+    struct Case {
+        const char* label;
+        int32_t answer;
+        bool force;
+        PresetSaveResult result;
+        const char* entries;
+    };
+    const Case cases[] = {
+        {"cancel", PresetLibraryHost::kAnswerCancel, false, PresetSaveResult::kCancelled,
+         "Just.tun"},
+        {"backup", PresetLibraryHost::kAnswerBackupAndSave, false, PresetSaveResult::kNothing,
+         "Just.tun Just.tun.bak0"},
+        {"second backup", PresetLibraryHost::kAnswerBackupAndSave, false,
+         PresetSaveResult::kNothing, "Just.tun Just.tun.bak0 Just.tun.bak1"},
+        {"overwrite", PresetLibraryHost::kAnswerOverwrite, false, PresetSaveResult::kNothing,
+         "Just.tun Just.tun.bak0 Just.tun.bak1"},
+        {"force", PresetLibraryHost::kAnswerBackupAndSave, true, PresetSaveResult::kNothing,
+         "Just.tun Just.tun.bak0 Just.tun.bak1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        library->setCurrentPreset("Before", "tun", tuning.c_str());
+        host.questions.clear();
+        host.messages.clear();
+        host.answer = c.answer;
+        std::string name = "Just";
+        name.push_back('\0');
+        EXPECT_EQ(library->savePreset(name.data(), tuning.c_str(), c.force), c.result);
+        EXPECT_EQ(host.questions,
+                  c.force ? std::vector<std::string>{} : std::vector<std::string>{"Just"});
+        EXPECT_EQ(entries(tunefiles()), c.entries);
+        EXPECT_EQ(dir.readFile(tunefiles() + "/Just.tun"), table);
+        const bool saved = c.result == PresetSaveResult::kNothing;
+        EXPECT_STREQ(library->getCurrentPresetName(tuning.c_str()), saved ? "Just" : "Before");
+        EXPECT_EQ(host.messages.size(), saved ? 2u : 0u);
+    }
+    EXPECT_EQ(dir.readFile(tunefiles() + "/Just.tun.bak0"), table);
+    EXPECT_EQ(dir.readFile(tunefiles() + "/Just.tun.bak1"), table);
+
+    // A folder of that name is no tuning file: nothing is asked.
+    dir.makeDir(tunefiles() + "/Scales.tun");
+    host.questions.clear();
+    std::string name = "Scales";
     name.push_back('\0');
     EXPECT_EQ(library->savePreset(name.data(), tuning.c_str(), false), PresetSaveResult::kNothing);
-    EXPECT_FALSE(dir.exists(tunefiles() + "/Fresh.tun"));
-    EXPECT_STREQ(library->getCurrentPresetName(tuning.c_str()), "Fresh");
+    EXPECT_TRUE(host.questions.empty());
 }
 
 // A preset file the user made read-only is refused as any file that cannot
