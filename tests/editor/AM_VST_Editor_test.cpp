@@ -183,6 +183,54 @@ TEST_F(EditorTest, DraggingAKnobChangesItsParameterWithTheHostsEditGesture)
                             [&](const auto& a) { return a.index == panel.published; }));
 }
 
+// The host hears the end of every edit the editor began, also when the
+// editor closes in the middle of it.
+TEST_F(EditorTest, ClosingMidGestureEndsTheHostsEdit)
+{
+    // Events over the knob at (54, 54), then (54, 40) for a move; a wheel
+    // step each, up (+1) or down (-1).
+    struct Step {
+        WindowEventKind kind;
+        int wheel;
+    };
+    const struct {
+        const char* gesture;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a wheel turned, closed before the gesture times out",
+         {{WindowEventKind::Wheel, 1}, {WindowEventKind::Wheel, 1}}},
+        {"a drag not released", {{WindowEventKind::ButtonDown, 0}, {WindowEventKind::PointerMove, 0}}},
+        {"a wheel turned during a drag",
+         {{WindowEventKind::ButtonDown, 0}, {WindowEventKind::Wheel, -1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        AEffect* e = openWithEditor();
+        ASSERT_NE(e, nullptr);
+        const Panel panel = buildPanel(vm(e), ui(e));
+        ASSERT_GE(panel.published, 0);
+        idle(e);
+        host.edits.clear();
+        for (const Step& step : c.steps) {
+            platform::WindowEvent event;
+            event.kind = step.kind;
+            event.x = 54;
+            event.y = step.kind == WindowEventKind::PointerMove ? 40 : 54;
+            event.button =
+                step.kind == WindowEventKind::Wheel ? PointerButton::NoButton : PointerButton::Primary;
+            event.wheel = step.wheel;
+            win(e).post(event);
+            idle(e);
+        }
+        const std::string begin = "begin " + std::to_string(panel.published);
+        const std::string end = "end " + std::to_string(panel.published);
+        ASSERT_EQ(host.edits, std::vector<std::string>{begin}) << "the gesture is on";
+        dispatch(e, effEditClose);
+        EXPECT_EQ(host.edits, (std::vector<std::string>{begin, end}));
+        close(e);
+    }
+}
+
 TEST_F(EditorTest, APressOnNothingIsNotCapturedAndADoubleClickLeavesTheCapture)
 {
     AEffect* e = openWithEditor();
