@@ -247,6 +247,30 @@ TEST_F(SurfaceTest, AtFirstOpenTheInfoDisplayNamesTheSound)
     std::filesystem::remove(defaultPreset);
 }
 
+// A host that loads a preset file as a program (the test host's
+// --load-program) and names the program after it before opening the editor:
+// the editor shows that name over the preset's notes.
+TEST_F(SurfaceTest, AProgramLoadedBeforeTheEditorOpensIsShownByItsName)
+{
+    std::ifstream in(KK_SOURCE_DATA "/Presets/KestanK4/Pads/Warm Pad.h2p", std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    dispatch(e, effEditClose);
+    ASSERT_EQ(dispatch(e, effSetChunk, 1, VstIntPtr(program.size()), program.data()), 1);
+    char name[] = "Warm Pad";
+    dispatch(e, effSetProgramName, 0, 0, name);
+    static int parent = 0;
+    ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
+    idle(e);
+    const auto* info =
+        dynamic_cast<const AM_View_InfoDisplay*>(vm(e).getTopControl()->findByName("Info"));
+    auto* notes = dynamic_cast<AM_View_Label*>(vm(e).getTopControl()->findByName("PresetNotes"));
+    ASSERT_TRUE(info && notes);
+    EXPECT_STREQ(info->getPresetName(), "Warm Pad");
+    EXPECT_NE(std::string(notes->getLongText()).find("Detuned saws"), std::string::npos);
+}
+
 // Every CONTROL line of the script makes a control (an unknown type makes
 // none), under a name no other control has, so that the PROPERTY and
 // PARAMETER lines after it reach it.
