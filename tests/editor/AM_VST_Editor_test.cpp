@@ -275,6 +275,43 @@ TEST_F(EditorTest, KeysTheGuiDoesNotTakeGoBackToTheHost)
     EXPECT_EQ(win(e).keysLeftToHost(), 1);
 }
 
+// In an open prompt Control+A selects the text and what is typed replaces
+// it; a shortcut the prompt does not use goes to the host. Without a prompt
+// the GUI takes none of them.
+TEST_F(EditorTest, ControlAIsThePromptsAndOtherShortcutsTheHosts)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const Panel panel = buildPanel(vm(e), ui(e));
+    idle(e);
+    const auto press = [&](int virtualKey, uint32_t character, int modifiers = 0) {
+        platform::WindowEvent key;
+        key.kind = WindowEventKind::KeyDown;
+        key.virtualKey = virtualKey;
+        key.character = character;
+        key.modifiers = modifiers;
+        win(e).post(key);
+    };
+    char text[32] = "Cutoff";
+    ASSERT_TRUE(vm(e).beginTextEntry(panel.knob, 1, text, sizeof text, nullptr, false));
+    idle(e);
+    press(platform::kVirtualKeyEnd, 0);
+    press(platform::kVirtualKeyNone, 'x');
+    press(platform::kVirtualKeyNone, 'a', platform::kModifierControl);
+    press(platform::kVirtualKeyNone, 's', platform::kModifierControl);
+    for (const char c : std::string("new"))
+        press(platform::kVirtualKeyNone, uint32_t(c));
+    press(platform::kVirtualKeyReturn, 0);
+    idle(e);
+    EXPECT_FALSE(vm(e).getDialogs().prompt->isOpen());
+    EXPECT_STREQ(text, "new");
+    EXPECT_EQ(win(e).keysLeftToHost(), 1) << "Control+S";
+
+    press(platform::kVirtualKeyNone, 'a', platform::kModifierControl);
+    idle(e);
+    EXPECT_EQ(win(e).keysLeftToHost(), 2) << "Control+A without a field";
+}
+
 TEST_F(EditorTest, DropsAreReadInThePrivateFormatAndOthersRefused)
 {
     AEffect* e = openWithEditor();

@@ -272,6 +272,56 @@ TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
     EXPECT_FALSE(forms_->prompt().isOpen());
 }
 
+// Control+A selects the field's whole text, and what is typed then replaces
+// it; Control with a letter no field uses (Control+S) is not the form's.
+TEST_F(FormsX11Test, ControlASelectsThePromptsTextAndOtherShortcutsPassIt)
+{
+    struct Client : TextPromptClient {
+        void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
+        void textPromptCancelled() override {}
+        std::vector<std::string> accepted;
+    } client;
+    struct KeySink : FormsSink {
+        void onWindowEvent(const WindowEvent& e) override
+        {
+            if (!forms->takeEvent(e) && e.kind == WindowEventKind::KeyDown)
+                passedKeys.push_back(e);
+        }
+        std::vector<WindowEvent> passedKeys;
+    } sink;
+    sink.forms = forms_.get();
+    TextPromptRequest request;
+    request.text = "old";
+    request.place = PixelRect{40, 50, 160, 20};
+    ASSERT_TRUE(forms_->prompt().open(request, &client));
+    window_->takeFocus();
+    XSync(display_, False);
+    const auto withControl = [this](KeySym k) {
+        key(XK_Control_L, true);
+        tap(k);
+        key(XK_Control_L, false);
+    };
+    // The caret to the end, "xy" typed behind the old text, all selected
+    // and replaced by "new"; Control+S on the way.
+    tap(XK_End);
+    tap(XK_x);
+    tap(XK_y);
+    withControl(XK_a);
+    withControl(XK_s);
+    for (KeySym k : {XK_n, XK_e, XK_w, XK_Return})
+        tap(k);
+    constexpr int kSliceMs = 5;
+    for (int i = 0; i < kPatientMs / kSliceMs && client.accepted.empty(); ++i) {
+        window_->pumpEvents(sink);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+    }
+    ASSERT_EQ(client.accepted.size(), 1u);
+    EXPECT_EQ(client.accepted[0], "new");
+    ASSERT_EQ(sink.passedKeys.size(), 1u);
+    EXPECT_EQ(sink.passedKeys[0].character, uint32_t('s'));
+    EXPECT_NE(sink.passedKeys[0].modifiers & kModifierControl, 0);
+}
+
 } // namespace
 
 } // namespace AM_EditorForms_xtest
