@@ -100,12 +100,39 @@ protected:
     struct FormsSink : WindowEventSink {
         AM_EditorForms* forms = nullptr;
         int passed = 0;
+        // The key presses the forms did not take.
+        std::vector<WindowEvent> passedKeys;
         void onWindowEvent(const WindowEvent& e) override
         {
-            if (!forms->takeEvent(e))
-                ++passed;
+            if (forms->takeEvent(e))
+                return;
+            ++passed;
+            if (e.kind == WindowEventKind::KeyDown)
+                passedKeys.push_back(e);
         }
     };
+    struct PromptAnswers : TextPromptClient {
+        void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
+        void textPromptCancelled() override {}
+        std::vector<std::string> accepted;
+    };
+    // A prompt on "old", the window focused for the keys.
+    void openPrompt(PromptAnswers& client)
+    {
+        TextPromptRequest request;
+        request.text = "old";
+        request.place = PixelRect{40, 50, 160, 20};
+        ASSERT_TRUE(forms_->prompt().open(request, &client));
+    }
+    // Pumps as the editor's idle calls do until the prompt is answered.
+    void pumpUntilAccepted(FormsSink& sink, const PromptAnswers& client)
+    {
+        constexpr int kSliceMs = 5;
+        for (int i = 0; i < kPatientMs / kSliceMs && client.accepted.empty(); ++i) {
+            window_->pumpEvents(sink);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+        }
+    }
     struct MenuAnswers : MenuClient {
         void menuClosed(uint32_t chosen) override { answers.push_back(chosen); }
         std::vector<uint32_t> answers;
@@ -241,17 +268,10 @@ TEST_F(FormsX11Test, EscapeOrAClickOutsideChoosesNothing)
 
 TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
 {
-    struct Client : TextPromptClient {
-        void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
-        void textPromptCancelled() override {}
-        std::vector<std::string> accepted;
-    } client;
+    PromptAnswers client;
     FormsSink sink;
     sink.forms = forms_.get();
-    TextPromptRequest request;
-    request.text = "old";
-    request.place = PixelRect{40, 50, 160, 20};
-    ASSERT_TRUE(forms_->prompt().open(request, &client));
+    openPrompt(client);
     const std::vector<uint32_t> pixels =
         grab(static_cast<Window>(window_->nativeHandle()), kWidth, kHeight);
     const AM_Rect box = forms_->promptOverlay().fieldBox();
@@ -262,11 +282,7 @@ TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
     XSync(display_, False);
     for (KeySym k : {XK_a, XK_b, XK_c, XK_Return})
         tap(k);
-    constexpr int kSliceMs = 5;
-    for (int i = 0; i < kPatientMs / kSliceMs && client.accepted.empty(); ++i) {
-        window_->pumpEvents(sink);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
-    }
+    pumpUntilAccepted(sink, client);
     ASSERT_EQ(client.accepted.size(), 1u);
     EXPECT_EQ(client.accepted[0], "abc");
     EXPECT_FALSE(forms_->prompt().isOpen());
@@ -276,24 +292,10 @@ TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
 // it; Control with a letter no field uses (Control+S) is not the form's.
 TEST_F(FormsX11Test, ControlASelectsThePromptsTextAndOtherShortcutsPassIt)
 {
-    struct Client : TextPromptClient {
-        void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
-        void textPromptCancelled() override {}
-        std::vector<std::string> accepted;
-    } client;
-    struct KeySink : FormsSink {
-        void onWindowEvent(const WindowEvent& e) override
-        {
-            if (!forms->takeEvent(e) && e.kind == WindowEventKind::KeyDown)
-                passedKeys.push_back(e);
-        }
-        std::vector<WindowEvent> passedKeys;
-    } sink;
+    PromptAnswers client;
+    FormsSink sink;
     sink.forms = forms_.get();
-    TextPromptRequest request;
-    request.text = "old";
-    request.place = PixelRect{40, 50, 160, 20};
-    ASSERT_TRUE(forms_->prompt().open(request, &client));
+    openPrompt(client);
     window_->takeFocus();
     XSync(display_, False);
     const auto withControl = [this](KeySym k) {
@@ -310,11 +312,7 @@ TEST_F(FormsX11Test, ControlASelectsThePromptsTextAndOtherShortcutsPassIt)
     withControl(XK_s);
     for (KeySym k : {XK_n, XK_e, XK_w, XK_Return})
         tap(k);
-    constexpr int kSliceMs = 5;
-    for (int i = 0; i < kPatientMs / kSliceMs && client.accepted.empty(); ++i) {
-        window_->pumpEvents(sink);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
-    }
+    pumpUntilAccepted(sink, client);
     ASSERT_EQ(client.accepted.size(), 1u);
     EXPECT_EQ(client.accepted[0], "new");
     ASSERT_EQ(sink.passedKeys.size(), 1u);

@@ -117,11 +117,7 @@ TEST_F(QuestionTest, ShortcutsAreLeftForTheHost)
                   key(kVirtualKeyEscape);
               }),
               QuestionAnswer::kCancel);
-    std::vector<uint32_t> left;
-    for (const WindowEvent& e : notTaken)
-        if (e.kind == WindowEventKind::KeyDown)
-            left.push_back(e.character);
-    EXPECT_EQ(left, (std::vector<uint32_t>{U's', U'f'}));
+    EXPECT_EQ(keysNotTaken(), (std::vector<uint32_t>{U's', U'f'}));
 }
 
 // A press on a button and its release elsewhere does not answer.

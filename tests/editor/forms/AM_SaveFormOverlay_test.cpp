@@ -206,11 +206,7 @@ TEST_F(SaveFormTest, ControlASelectsTheFocusedFieldsText)
     EXPECT_EQ(client.saved[0].name, "New");
     EXPECT_EQ(client.saved[0].author, "Someone");
     EXPECT_EQ(client.saved[0].description, "Short");
-    std::vector<uint32_t> left;
-    for (const WindowEvent& e : notTaken)
-        if (e.kind == WindowEventKind::KeyDown)
-            left.push_back(e.character);
-    EXPECT_EQ(left, (std::vector<uint32_t>{U's', U'f'}));
+    EXPECT_EQ(keysNotTaken(), (std::vector<uint32_t>{U's', U'f'}));
 }
 
 TEST_F(SaveFormTest, TheMultiLineFieldsKeepTheirLinesAndTheLimitsHold)
