@@ -47,6 +47,14 @@ void AM_VST_Editor::onWindowEvent(const platform::WindowEvent& event)
     // An open menu, prompt, form or question takes its events first.
     if (dialogs_ && dialogs_->takeEvent(event))
         return;
+    // A key an open prompt, form or question leaves (a shortcut no field
+    // uses) is the host's, not the controls' under it.
+    if (dialogs_ && dialogs_->overlayOpen() &&
+        (event.kind == Kind::KeyDown || event.kind == Kind::KeyUp)) {
+        if (window_)
+            window_->leaveKeyToHost();
+        return;
+    }
     if (!viewManager_)
         return;
     switch (event.kind) {

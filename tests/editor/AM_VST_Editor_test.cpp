@@ -183,6 +183,54 @@ TEST_F(EditorTest, DraggingAKnobChangesItsParameterWithTheHostsEditGesture)
                             [&](const auto& a) { return a.index == panel.published; }));
 }
 
+// The host hears the end of every edit the editor began, also when the
+// editor closes in the middle of it.
+TEST_F(EditorTest, ClosingMidGestureEndsTheHostsEdit)
+{
+    // Events over the knob at (54, 54), then (54, 40) for a move; a wheel
+    // step each, up (+1) or down (-1).
+    struct Step {
+        WindowEventKind kind;
+        int wheel;
+    };
+    const struct {
+        const char* gesture;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a wheel turned, closed before the gesture times out",
+         {{WindowEventKind::Wheel, 1}, {WindowEventKind::Wheel, 1}}},
+        {"a drag not released", {{WindowEventKind::ButtonDown, 0}, {WindowEventKind::PointerMove, 0}}},
+        {"a wheel turned during a drag",
+         {{WindowEventKind::ButtonDown, 0}, {WindowEventKind::Wheel, -1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        AEffect* e = openWithEditor();
+        ASSERT_NE(e, nullptr);
+        const Panel panel = buildPanel(vm(e), ui(e));
+        ASSERT_GE(panel.published, 0);
+        idle(e);
+        host.edits.clear();
+        for (const Step& step : c.steps) {
+            platform::WindowEvent event;
+            event.kind = step.kind;
+            event.x = 54;
+            event.y = step.kind == WindowEventKind::PointerMove ? 40 : 54;
+            event.button =
+                step.kind == WindowEventKind::Wheel ? PointerButton::NoButton : PointerButton::Primary;
+            event.wheel = step.wheel;
+            win(e).post(event);
+            idle(e);
+        }
+        const std::string begin = "begin " + std::to_string(panel.published);
+        const std::string end = "end " + std::to_string(panel.published);
+        ASSERT_EQ(host.edits, std::vector<std::string>{begin}) << "the gesture is on";
+        dispatch(e, effEditClose);
+        EXPECT_EQ(host.edits, (std::vector<std::string>{begin, end}));
+        close(e);
+    }
+}
+
 TEST_F(EditorTest, APressOnNothingIsNotCapturedAndADoubleClickLeavesTheCapture)
 {
     AEffect* e = openWithEditor();
@@ -225,6 +273,43 @@ TEST_F(EditorTest, KeysTheGuiDoesNotTakeGoBackToTheHost)
     win(e).post(key);
     idle(e);
     EXPECT_EQ(win(e).keysLeftToHost(), 1);
+}
+
+// In an open prompt Control+A selects the text and what is typed replaces
+// it; a shortcut the prompt does not use goes to the host. Without a prompt
+// the GUI takes none of them.
+TEST_F(EditorTest, ControlAIsThePromptsAndOtherShortcutsTheHosts)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const Panel panel = buildPanel(vm(e), ui(e));
+    idle(e);
+    const auto press = [&](int virtualKey, uint32_t character, int modifiers = 0) {
+        platform::WindowEvent key;
+        key.kind = WindowEventKind::KeyDown;
+        key.virtualKey = virtualKey;
+        key.character = character;
+        key.modifiers = modifiers;
+        win(e).post(key);
+    };
+    char text[32] = "Cutoff";
+    ASSERT_TRUE(vm(e).beginTextEntry(panel.knob, 1, text, sizeof text, nullptr, false));
+    idle(e);
+    press(platform::kVirtualKeyEnd, 0);
+    press(platform::kVirtualKeyNone, 'x');
+    press(platform::kVirtualKeyNone, 'a', platform::kModifierControl);
+    press(platform::kVirtualKeyNone, 's', platform::kModifierControl);
+    for (const char c : std::string("new"))
+        press(platform::kVirtualKeyNone, uint32_t(c));
+    press(platform::kVirtualKeyReturn, 0);
+    idle(e);
+    EXPECT_FALSE(vm(e).getDialogs().prompt->isOpen());
+    EXPECT_STREQ(text, "new");
+    EXPECT_EQ(win(e).keysLeftToHost(), 1) << "Control+S";
+
+    press(platform::kVirtualKeyNone, 'a', platform::kModifierControl);
+    idle(e);
+    EXPECT_EQ(win(e).keysLeftToHost(), 2) << "Control+A without a field";
 }
 
 TEST_F(EditorTest, DropsAreReadInThePrivateFormatAndOthersRefused)

@@ -247,6 +247,30 @@ TEST_F(SurfaceTest, AtFirstOpenTheInfoDisplayNamesTheSound)
     std::filesystem::remove(defaultPreset);
 }
 
+// A host that loads a preset file as a program (the test host's
+// --load-program) and names the program after it before opening the editor:
+// the editor shows that name over the preset's notes.
+TEST_F(SurfaceTest, AProgramLoadedBeforeTheEditorOpensIsShownByItsName)
+{
+    std::ifstream in(KK_SOURCE_DATA "/Presets/KestanK4/Pads/Warm Pad.h2p", std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    dispatch(e, effEditClose);
+    ASSERT_EQ(dispatch(e, effSetChunk, 1, VstIntPtr(program.size()), program.data()), 1);
+    char name[] = "Warm Pad";
+    dispatch(e, effSetProgramName, 0, 0, name);
+    static int parent = 0;
+    ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
+    idle(e);
+    const auto* info =
+        dynamic_cast<const AM_View_InfoDisplay*>(vm(e).getTopControl()->findByName("Info"));
+    auto* notes = dynamic_cast<AM_View_Label*>(vm(e).getTopControl()->findByName("PresetNotes"));
+    ASSERT_TRUE(info && notes);
+    EXPECT_STREQ(info->getPresetName(), "Warm Pad");
+    EXPECT_NE(std::string(notes->getLongText()).find("Detuned saws"), std::string::npos);
+}
+
 // Every CONTROL line of the script makes a control (an unknown type makes
 // none), under a name no other control has, so that the PROPERTY and
 // PARAMETER lines after it reach it.
@@ -397,6 +421,69 @@ TEST_F(SurfaceTest, TheLoadedPresetsWordsAreShownAndFavouritesAreMarked)
     ASSERT_NE(star, nullptr) << "favourites get an icon";
     ASSERT_NE(favText, nullptr) << "favourites get their own text colour";
     EXPECT_NE(favText, list->getColour(1));
+}
+
+// A user's description of several lines, more than the notes box holds, in
+// a program the host gives: at both sizes the notes stay inside their box,
+// above "Save Preset...", cut with an ellipsis and the author under them.
+TEST_P(SurfaceSizeTest, LongNotesStayInsideTheirBoxWithTheAuthorInView)
+{
+    const Size size = GetParam();
+    std::ifstream in(KK_SOURCE_DATA "/Presets/KestanK4/Pads/Warm Pad.h2p", std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shortNotes = "'Detuned saws under a soft filter, slow attack and long release.'";
+    const size_t at = program.find(shortNotes);
+    ASSERT_NE(at, std::string::npos);
+    program.replace(at, shortNotes.size(),
+                    "'A slow pad for the end of a long evening: two detuned saws under a soft "
+                    "low-pass filter.\\nPlay it low for warmth, high for air; the filter opens with "
+                    "the mod wheel.\\nThe release is long, so leave space between chords and let "
+                    "the tails overlap.\\nTry it with the arpeggiator for a gentle pulse, or stack "
+                    "two voices for a wider sound.'");
+
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(dispatch(e, effSetChunk, 1, VstIntPtr(program.size()), program.data()), 1);
+    const int32_t scale = indexOf(e, "PCore", "GScale");
+    ASSERT_GE(scale, 0);
+    ui(e).setParameterValue(scale, &size.gscale);
+    process(e);
+    dispatch(e, effEditClose);
+    static int parent = 0;
+    ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
+    ASSERT_EQ(vm(e).getZoom(), size.zoom);
+    for (int i = 0; i < 30; ++i)
+        idle(e); // the notes grow a step a tick, as far as their box lets them
+
+    AM_ViewControl* top = vm(e).getTopControl();
+    auto* notes = dynamic_cast<AM_View_Label*>(top->findByName("PresetNotes"));
+    auto* box = dynamic_cast<AM_ViewControl*>(top->findByName("NotesBack"));
+    auto* save = dynamic_cast<AM_ViewControl*>(top->findByName("SavePreset"));
+    auto* presets = dynamic_cast<AM_ViewControl*>(top->findByName("Presets"));
+    ASSERT_TRUE(notes && box && save && presets);
+    EXPECT_NE(std::string(notes->getLongText()).find("gentle pulse"), std::string::npos);
+    EXPECT_FALSE(notes->hasTimer()) << "grown as far as the box lets it";
+    const AM_Rect shown = notes->getBounds();
+    const AM_Rect inside = box->getBounds();
+    EXPECT_GT(notes->getTextHeight(), shown.h + 4) << "more words than the box holds";
+    EXPECT_LE(shown.y + shown.h, inside.y + inside.h) << "the words stay inside their box";
+    EXPECT_LT(inside.y + inside.h, save->getBounds().y);
+
+    // The preset column as the window shows it.
+    vm(e).repaintAll();
+    idle(e);
+    const platform::HeadlessSurface& window = win(e).headlessSurface();
+    const AM_Rect column = presets->getBounds();
+    const int x = int(column.x * size.zoom);
+    const int y = int(column.y * size.zoom);
+    const int w = int(column.w * size.zoom);
+    const int h = int(column.h * size.zoom);
+    ASSERT_LE(x + w, window.width());
+    ASSERT_LE(y + h, window.height());
+    EXPECT_EQ(testsupport::compareWithGolden(std::string("long_notes_") + size.name,
+                                             window.pixels() + y * window.stride() + x * 4, w, h,
+                                             window.stride(), kPictureTolerance, kPictureOffPixels),
+              "");
 }
 
 // One line a control: type, name, parent, bounds, bound parameters, colour

@@ -111,6 +111,17 @@ void printStats(const HostedPlugin& plugin, const AudioBuffer& audio, std::ostre
         << (plugin.controlRegisterChanged() ? "CHANGED by the plug-in" : "unchanged") << "\n";
 }
 
+// The file's name without its folder and its last extension.
+std::string programNameOfFile(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
 bool restoreChunk(HostedPlugin& plugin, const std::string& path, bool program, std::ostream& out,
                   std::ostream& err)
 {
@@ -125,9 +136,16 @@ bool restoreChunk(HostedPlugin& plugin, const std::string& path, bool program, s
     const VstIntPtr answer = plugin.setChunk(program, bytes);
     out << "gave " << (program ? "program" : "bank") << " chunk " << path << " (" << bytes.size()
         << " bytes); the plug-in answered " << answer << "\n";
-    if (answer == 0)
+    if (answer == 0) {
         err << "kk-vsthost: warning: the plug-in answered 0 to the chunk from " << path
             << "; it may have rejected it\n";
+    } else if (program) {
+        // A program chunk carries no name (a bank's names its program): as a
+        // host that loads a program file does, the program takes the file's
+        // name, and an editor opened later shows that sound by its name.
+        plugin.setProgramName(programNameOfFile(path));
+        out << "named the program '" << plugin.programName() << "'\n";
+    }
     return true;
 }
 

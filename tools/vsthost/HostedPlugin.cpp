@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <xmmintrin.h>
@@ -189,6 +190,19 @@ std::string HostedPlugin::productString()
 std::string HostedPlugin::programName()
 {
     return readText(effGetProgramName, 0);
+}
+
+void HostedPlugin::setProgramName(const std::string& name)
+{
+    size_t length = std::min<size_t>(name.size(), kVstMaxProgNameLen - 1);
+    // Not inside a character: back to the start of one that would be cut.
+    if (length < name.size()) {
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    char buffer[kVstMaxProgNameLen] = {};
+    std::memcpy(buffer, name.data(), length);
+    dispatch(effSetProgramName, 0, 0, buffer);
 }
 
 std::string HostedPlugin::parameterName(int index)

@@ -110,6 +110,10 @@ public:
     std::string vendorString();
     std::string productString();
     std::string programName();
+    // effSetProgramName with the name cut to the published limit
+    // (kVstMaxProgNameLen bytes with the terminator), whole UTF-8
+    // characters only.
+    void setProgramName(const std::string& name);
     std::string parameterName(int index);
     std::string parameterDisplay(int index);
     std::string parameterLabel(int index);

@@ -57,7 +57,9 @@ public:
     // menu, question, form or prompt took it (the view manager must not see
     // it). Exposure, resizing, focus and the window's end are never taken.
     // Input that reaches the window while a native menu is open (it was on
-    // its way before the menu came up) is taken and dropped.
+    // its way before the menu came up) is taken and dropped. A key with
+    // Control or Alt that no field uses (AM_isHostShortcut) is not taken by
+    // a prompt, form or question: it is the host's.
     bool takeEvent(const platform::WindowEvent& event);
     // From the editor's idle call, after the window's pump: the open
     // menu's input (its answer reaches its client here) and the caret's

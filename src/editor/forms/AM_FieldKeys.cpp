@@ -2,6 +2,25 @@
 
 using namespace platform;
 
+namespace {
+
+// Control+A arrives as the letter with Control held or as its control
+// character.
+bool isSelectAll(const WindowEvent& event)
+{
+    const bool control = (event.modifiers & kModifierControl) != 0;
+    return event.character == 1 || (control && (event.character == 'a' || event.character == 'A'));
+}
+
+} // namespace
+
+bool AM_isHostShortcut(const WindowEvent& event)
+{
+    return (event.kind == WindowEventKind::KeyDown || event.kind == WindowEventKind::KeyUp) &&
+           event.virtualKey == kVirtualKeyNone && event.character != 0 &&
+           (event.modifiers & (kModifierControl | kModifierAlt)) != 0 && !isSelectAll(event);
+}
+
 bool AM_applyFieldKey(AM_TextField& field, const WindowEvent& event)
 {
     const bool shift = (event.modifiers & kModifierShift) != 0;
@@ -36,9 +55,7 @@ bool AM_applyFieldKey(AM_TextField& field, const WindowEvent& event)
     default:
         return false;
     }
-    // Control+A arrives as the letter with Control held or as its control
-    // character.
-    if (event.character == 1 || (control && (event.character == 'a' || event.character == 'A'))) {
+    if (isSelectAll(event)) {
         field.selectAll();
         return true;
     }

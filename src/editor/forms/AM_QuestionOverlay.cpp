@@ -1,5 +1,6 @@
 #include "editor/forms/AM_QuestionOverlay.h"
 
+#include "editor/forms/AM_FieldKeys.h"
 #include "editor/forms/AM_FontSizeScope.h"
 #include "editor/forms/AM_FormsDrawing.h"
 #include "editor/forms/AM_FormsLook.h"
@@ -195,9 +196,13 @@ bool AM_QuestionOverlay::overlayEvent(const WindowEvent& event)
     }
     case WindowEventKind::PointerMove:
     case WindowEventKind::Wheel:
-    case WindowEventKind::KeyUp:
         return true;
+    case WindowEventKind::KeyUp:
+        return !AM_isHostShortcut(event);
     case WindowEventKind::KeyDown:
+        if (AM_isHostShortcut(event)) {
+            return false;
+        }
         switch (event.virtualKey) {
         case platform::kVirtualKeyEscape:
             cancel();

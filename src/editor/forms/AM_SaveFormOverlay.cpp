@@ -291,9 +291,13 @@ bool AM_SaveFormOverlay::overlayEvent(const WindowEvent& event)
         return true;
     }
     case WindowEventKind::Wheel:
-    case WindowEventKind::KeyUp:
         return true;
+    case WindowEventKind::KeyUp:
+        return !AM_isHostShortcut(event);
     case WindowEventKind::KeyDown:
+        if (AM_isHostShortcut(event)) {
+            return false;
+        }
         break;
     default:
         return false;

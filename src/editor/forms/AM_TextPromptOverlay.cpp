@@ -272,9 +272,13 @@ bool AM_TextPromptOverlay::overlayEvent(const WindowEvent& event)
         return true;
     }
     case WindowEventKind::Wheel:
-    case WindowEventKind::KeyUp:
         return true;
+    case WindowEventKind::KeyUp:
+        return !AM_isHostShortcut(event);
     case WindowEventKind::KeyDown:
+        if (AM_isHostShortcut(event)) {
+            return false;
+        }
         if (event.virtualKey == platform::kVirtualKeyEscape) {
             cancel();
         } else if (event.virtualKey == platform::kVirtualKeyReturn) {

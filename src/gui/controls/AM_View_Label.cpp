@@ -1,6 +1,7 @@
 #include "gui/controls/AM_View_Label.h"
 
 #include "foundation/AM_STD.h"
+#include "gui/controls/AM_View_LabelLines.h"
 #include "gui/graphics/AM_Colour.h"
 #include "gui/graphics/AM_Context.h"
 #include "gui/graphics/AM_Graphic.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -116,6 +118,7 @@ void AM_View_Label::makeLongBuffer(int32_t capacity)
 {
     longText_ = std::make_unique<char[]>(static_cast<size_t>(capacity));
     longBytes_ = capacity;
+    tailStart_ = std::string::npos;
 }
 
 void AM_View_Label::setPortParameter(int32_t i, const AM_ParamInfo* parameter)
@@ -150,6 +153,7 @@ void AM_View_Label::setParameterValue(int32_t i, const void* value)
     } else if (longText_) {
         copyBounded(longText_.get(), static_cast<size_t>(longBytes_), std::string(text, length).c_str(),
                     static_cast<size_t>(longBytes_) - 1);
+        tailStart_ = std::string::npos;
     }
     redraw();
 }
@@ -226,7 +230,12 @@ void AM_View_Label::onTimer()
         return;
     }
     float d = textHeight_ - (bounds_.h + kGrowthMargin);
+    if (d > 0.0f) {
+        d = std::min(d, roomToGrow());
+    }
     if (d == 0.0f) {
+        // Grown as far as it can: the rest of the text is cut.
+        setTimer(false);
         return;
     }
     if (d >= -kGrowthStep && d <= kGrowthStep) {
@@ -265,8 +274,7 @@ void AM_View_Label::draw(AM_Context* context)
     AM_Rect box = bounds_;
     box.y += textVOffset_;
     if (capacity_ >= kLongTextCapacity) {
-        const float lineHeight = std::trunc(textSize_ * 1.5f);
-        textHeight_ = context->drawTextBox(getLongText(), &box, hAlign_, lineHeight);
+        drawLongText(context, box);
         if (textHeight_ < bounds_.h || textHeight_ > bounds_.h + kOverflowSlack) {
             setTimer(true);
         }
@@ -281,6 +289,66 @@ void AM_View_Label::draw(AM_Context* context)
         box.y = box.y + box.h - textSize_ * 1.25f;
     }
     context->drawText(text_, &box, hAlign_, false);
+}
+
+void AM_View_Label::drawLongText(AM_Context* context, const AM_Rect& box)
+{
+    const float lineHeight = std::max(1.0f, std::trunc(textSize_ * 1.5f));
+    const AM_TextWidth measure = [context](const char* line) {
+        return context->getTextWidth(line);
+    };
+    const AM_LabelLines lines = AM_wrapLabelText(getLongText(), tailStart_, box.w, measure);
+    textHeight_ = static_cast<float>(lines.count()) * lineHeight;
+    // A line is shown while at least half of it lies inside the box.
+    const float limit = box.y + box.h - lineHeight * 0.5f;
+    size_t fit = 0;
+    for (float y = box.y; y < limit && fit < lines.count(); y += lineHeight) {
+        ++fit;
+    }
+    // A meta display on its way to a height that holds the whole text
+    // shows it whole; one that cannot grow that far shows it cut.
+    if (metaDisplay_ != 0 && textHeight_ <= bounds_.h + kGrowthMargin + roomToGrow()) {
+        fit = lines.count();
+    }
+    const std::vector<std::string> shown = AM_cutLabelLines(lines, fit, box.w, measure);
+    context->pushClip();
+    context->intersectClip(&box);
+    AM_Rect lineRect{box.x, box.y, box.w, lineHeight};
+    for (const std::string& line : shown) {
+        if (lineRect.y >= limit) {
+            break;
+        }
+        context->drawText(line.c_str(), &lineRect, hAlign_, false);
+        lineRect.y += lineHeight;
+    }
+    context->popClip();
+}
+
+float AM_View_Label::roomToGrow() const
+{
+    const AM_ViewControl* container = getParentControl();
+    const AM_ViewControl* around = container != nullptr ? container->getParentControl() : nullptr;
+    if (around == nullptr) {
+        return std::numeric_limits<float>::infinity();
+    }
+    const AM_Rect c = container->getBounds();
+    const AM_Rect a = around->getBounds();
+    float limit = a.y + a.h;
+    for (AM_ViewControl* other = around->getFirstChildControl(); other != nullptr;
+         other = other->getNextControl()) {
+        const AM_Rect r = other->getBounds();
+        if (other == container || !other->isVisible() || r.x >= c.x + c.w || r.x + r.w <= c.x) {
+            continue;
+        }
+        if (r.y > c.y) {
+            // A control below the container.
+            limit = std::min(limit, r.y);
+        } else if (r.y + r.h > c.y) {
+            // One the container lies upon: its backdrop.
+            limit = std::min(limit, r.y + r.h);
+        }
+    }
+    return std::max(0.0f, limit - (c.y + c.h));
 }
 
 void AM_View_Label::receiveMessage(AM_Object* sender, uint32_t message, uint32_t arg, void* ptr)
@@ -307,6 +375,7 @@ void AM_View_Label::receiveMessage(AM_Object* sender, uint32_t message, uint32_t
                 if (capacity_ >= kLongTextCapacity && longText_) {
                     copyBounded(longText_.get(), static_cast<size_t>(longBytes_), entered,
                                 static_cast<size_t>(longBytes_) - 1);
+                    tailStart_ = std::string::npos;
                 } else {
                     copyBounded(text_, sizeof text_, entered,
                                 static_cast<size_t>(std::clamp(capacity_, 0, kTextBytes - 1)));
@@ -450,6 +519,7 @@ void AM_View_Label::showMetaInfo()
     }
     capacity_ = std::max(capacity_, kMetaCapacity);
     longText_[0] = '\0';
+    tailStart_ = std::string::npos;
     AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
     const AM_ParamInfo* first = host != nullptr ? host->findParameter("PCore", "MetaA") : nullptr;
     if (first == nullptr) {
@@ -478,6 +548,10 @@ void AM_View_Label::showMetaInfo()
         }
         if (!joined.empty()) {
             joined += "\n\n";
+            if (part == &title) {
+                // The author stays in view under notes that are cut.
+                tailStart_ = joined.size();
+            }
         }
         joined += *part;
     }

@@ -4,7 +4,10 @@
 // editable text bound to a text parameter (short texts on one line, long
 // ones as a wrapped block) and, in meta-display mode, an information box
 // that shows the descriptive texts of the current patch and grows with its
-// container to fit them.
+// container to fit them, as far as the container has room (see
+// roomToGrow). A long text that its box cannot hold is cut: the last line
+// shown ends in "...", and a meta display keeps the patch's author in view
+// under the cut.
 //
 // Its text settings start from the view manager's DEFAULT preferences of
 // the type "Label"; only settings that differ from those are written back.
@@ -14,8 +17,10 @@
 #include "gui/controls/AM_ControlMenu.h"
 #include "gui/views/AM_ViewControl.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class AM_View_Label : public AM_ViewControl {
 public:
@@ -55,7 +60,8 @@ public:
     void onMouseUp(const float* point, uint32_t buttons) override;
     // Edit mode: '+' and '-' change the text size.
     bool onKeyDown(uint32_t key, uint32_t modifiers) override;
-    // The meta display's height follows its text, 16 units per tick at most.
+    // The meta display's height follows its text, 16 units per tick at most
+    // and no further than roomToGrow.
     void onTimer() override;
 
     void draw(AM_Context* context) override;
@@ -100,6 +106,13 @@ public:
     // Fills the long buffer with the patch's descriptive texts.
     void showMetaInfo();
 
+    // How far the label's container may grow down inside its own parent:
+    // to that parent's bottom, the top of the nearest visible control below
+    // the container (one that overlaps it across), or the bottom of one it
+    // lies upon (its backdrop). Unlimited for a container at the top of the
+    // tree or a label without one.
+    float roomToGrow() const;
+
     // A clone (the base's, without siblings) moved by (dx, dy) into
     // newParent (null: this label's parent) with this label's text and text
     // settings; a name label stays one when it gets a new parent. Null when
@@ -111,6 +124,8 @@ private:
     void makeLongBuffer(int32_t capacity);
     // Sends the text (or the long text) to the bound parameter.
     void sendText();
+    // The long text wrapped into box, cut to the lines it holds.
+    void drawLongText(AM_Context* context, const AM_Rect& box);
 
     char text_[kTextBytes] = {};
     int32_t hAlign_ = 1;
@@ -124,5 +139,8 @@ private:
     int32_t capacity_ = 0;
     std::unique_ptr<char[]> longText_;
     int32_t longBytes_ = 0;
+    // Where the meta display's author begins in the long text (npos: no
+    // author, or another text).
+    size_t tailStart_ = std::string::npos;
     float textHeight_ = 0.0f;
 };

@@ -647,6 +647,30 @@ void AM_View_PresetSelector::buildEditMenu(const float* point, bool open, uint32
 
 // --- Drawing.
 
+namespace {
+
+// The surface's images are drawn at two pixels a unit.
+constexpr float kImagePixelsPerUnit = 2.0f;
+
+// Where a favourite's or junk item's icon goes: at its size in units, made
+// smaller to fit the icon column and the row when it is larger, centred in
+// the square of the column's width whose top is a unit below the row's.
+AM_Rect iconPlace(const AM_Graphic& icon, float left, float rowTop)
+{
+    const float cell = AM_View_PresetSelector::kIconColumn;
+    float w = icon.getWidth() / kImagePixelsPerUnit;
+    float h = icon.getHeight() / kImagePixelsPerUnit;
+    if (!(w > 0.0f) || !(h > 0.0f)) {
+        return {left, rowTop + 1.0f, 0.0f, 0.0f};
+    }
+    const float shrink = std::min({1.0f, cell / w, cell / h});
+    w *= shrink;
+    h *= shrink;
+    return {left + (cell - w) * 0.5f, rowTop + 1.0f + (cell - h) * 0.5f, w, h};
+}
+
+} // namespace
+
 void AM_View_PresetSelector::draw(AM_Context* context)
 {
     if (context == nullptr) {
@@ -736,7 +760,7 @@ void AM_View_PresetSelector::draw(AM_Context* context)
                           label_.vAlignment == 1);
         AM_Graphic* icon = junk ? junkIcon : (fav ? favIcon : nullptr);
         if (icon != nullptr) {
-            const AM_Rect place{left, y + 1.0f, icon->getWidth(), icon->getHeight()};
+            const AM_Rect place = iconPlace(*icon, left, y);
             icon->draw(context, &place, 1.0f);
         }
     }

@@ -38,6 +38,8 @@ void AM_ViewControl::setName(const char* name)
 
 AM_ViewControl::~AM_ViewControl()
 {
+    // The host is never left inside a gesture of a control that is gone.
+    endOpenEdits();
     AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr;
     for (AM_PortRecord& port : ports_) {
         if (port.parameter != nullptr && host != nullptr) {

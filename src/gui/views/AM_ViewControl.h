@@ -610,6 +610,10 @@ private:
     // Opens (begin) or closes the host's edit of every bound port; opening
     // also adds an undo step named `undoName` for each recorded kind.
     void bracketBoundPorts(bool begin, const char* undoName);
+    // Closes the host's edits a press or a wheel gesture of this control
+    // opened and nothing has closed yet (the control goes first: the editor
+    // closes, the script is read again).
+    void endOpenEdits();
     // The port records' owner as a control (null for a port of another kind
     // of owner).
     static AM_ViewControl* ownerOf(const AM_PortRecord* port);

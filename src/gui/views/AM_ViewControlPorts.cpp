@@ -492,6 +492,19 @@ void AM_ViewControl::endWheel()
     wheelActive_ = 0;
 }
 
+void AM_ViewControl::endOpenEdits()
+{
+    if (mouseDown_ != 0) {
+        bracketBoundPorts(false, nullptr);
+        mouseDown_ = 0;
+    }
+    if (wheelBracketOpen_) {
+        bracketBoundPorts(false, nullptr);
+        wheelBracketOpen_ = false;
+    }
+    wheelActive_ = 0;
+}
+
 void AM_ViewControl::setLabelText(const char* text)
 {
     if (isContainer()) {

@@ -95,6 +95,14 @@ bool typesCharacter(uint32_t c)
     return c >= kFirstPrintable && c != kDelete && (c < kFirstC1 || c > kLastC1);
 }
 
+uint32_t controlLetterOfCharacter(uint32_t c, WPARAM keyCode)
+{
+    constexpr uint32_t kLetters = 'Z' - 'A' + 1;
+    if (c < 1 || c > kLetters || keyCode != 'A' + (c - 1))
+        return 0;
+    return 'a' + (c - 1);
+}
+
 uint32_t Utf16Joiner::add(wchar_t unit)
 {
     const auto u = static_cast<uint32_t>(static_cast<uint16_t>(unit));

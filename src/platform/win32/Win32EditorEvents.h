@@ -40,6 +40,14 @@ int virtualKeyOfCode(WPARAM code);
 // characters, no Delete, no C1 controls).
 bool typesCharacter(uint32_t c);
 
+// The letter of a control character WM_CHAR gives for a letter key held
+// with Control (1 to 26 for the keys A to Z, virtual-key codes 'A' to 'Z'),
+// in lower case: the editor sees Control+A as 'a' with Control held, takes
+// the shortcuts it has and leaves the others to the host. 0 for any other
+// character or key (Return, Tab, Backspace and Escape give control
+// characters of their own).
+uint32_t controlLetterOfCharacter(uint32_t c, WPARAM keyCode);
+
 // Joins the UTF-16 units of WM_CHAR into code points: a high surrogate waits
 // for the low one that follows; a lone surrogate gives nothing.
 class Utf16Joiner {

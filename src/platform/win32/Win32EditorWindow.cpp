@@ -580,9 +580,19 @@ void Win32Window::character(WPARAM unit, LPARAM flags)
     if (c == 0)
         return;
     if (!typesCharacter(c)) {
-        // Control characters: those of the table's keys were told as their
-        // keys; a key that only gives one (Control with a letter) is the
-        // host's.
+        // Control with a letter: the letter with Control held, which the
+        // editor takes (Control+A in a text field) or leaves to the host with
+        // its key message. Its release is the host's at once.
+        if (const uint32_t letter = controlLetterOfCharacter(c, keyDown.wParam);
+            letter != 0 && keyDown.message != 0) {
+            WindowEvent event = eventOfKind(WindowEventKind::KeyDown);
+            event.character = letter;
+            event.modifiers = modifiersOfKeyboard() & ~kModifierSecondaryButton;
+            queue(event, keyDown);
+            return;
+        }
+        // Other control characters: those of the table's keys were told as
+        // their keys; a key that only gives one is the host's.
         forwardKey(keyDown);
         return;
     }

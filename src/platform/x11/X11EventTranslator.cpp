@@ -130,6 +130,24 @@ KeyMeaning meaningOfKey(unsigned long keysym, const char* text, int length)
     return {kVirtualKeyNone, c};
 }
 
+uint32_t controlLetterOfKey(unsigned long keysym, const char* text, int length, int modifiers)
+{
+    if ((modifiers & kModifierControl) == 0)
+        return 0;
+    if (keysym >= XK_a && keysym <= XK_z)
+        return static_cast<uint32_t>(keysym - XK_a) + 'a';
+    if (keysym >= XK_A && keysym <= XK_Z)
+        return static_cast<uint32_t>(keysym - XK_A) + 'a';
+    // Control with A to Z gives the control characters 1 to 26.
+    constexpr unsigned char kLetters = 'z' - 'a' + 1;
+    if (text != nullptr && length == 1) {
+        const auto c = static_cast<unsigned char>(text[0]);
+        if (c >= 1 && c <= kLetters)
+            return static_cast<uint32_t>(c - 1) + 'a';
+    }
+    return 0;
+}
+
 std::vector<uint32_t> charactersOfText(const char* text, int length)
 {
     std::vector<uint32_t> characters;
@@ -199,6 +217,13 @@ void translateEvent(XEvent& event, DoubleClickDetector& doubleClicks, XIC inputC
     if (meaning.virtualKey != kVirtualKeyNone || meaning.character != 0) {
         e.virtualKey = meaning.virtualKey;
         e.character = meaning.character;
+        out.push_back(e);
+        return;
+    }
+    if (const uint32_t letter = controlLetterOfKey(key.keysym, key.utf8.data(),
+                                                   static_cast<int>(key.utf8.size()), e.modifiers);
+        letter != 0) {
+        e.character = letter;
         out.push_back(e);
         return;
     }

@@ -37,6 +37,14 @@ struct KeyMeaning {
 // that is not one whole character mean nothing.
 KeyMeaning meaningOfKey(unsigned long keysym, const char* text, int length);
 
+// A letter key held with Control, which types no character (the text looked
+// up for it is a control character, or none): the letter in lower case, so
+// that the editor sees Control+A as 'a' with Control held, takes the
+// shortcuts it has and leaves the others to the host. The letter comes from
+// a Latin keysym, else from the control character of the text (Control+A
+// gives 1); 0 without Control or for any other key.
+uint32_t controlLetterOfKey(unsigned long keysym, const char* text, int length, int modifiers);
+
 // The characters a piece of UTF-8 text types, in order: control characters
 // and bytes that are no valid UTF-8 are left out.
 std::vector<uint32_t> charactersOfText(const char* text, int length);

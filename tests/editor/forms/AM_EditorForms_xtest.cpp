@@ -100,12 +100,39 @@ protected:
     struct FormsSink : WindowEventSink {
         AM_EditorForms* forms = nullptr;
         int passed = 0;
+        // The key presses the forms did not take.
+        std::vector<WindowEvent> passedKeys;
         void onWindowEvent(const WindowEvent& e) override
         {
-            if (!forms->takeEvent(e))
-                ++passed;
+            if (forms->takeEvent(e))
+                return;
+            ++passed;
+            if (e.kind == WindowEventKind::KeyDown)
+                passedKeys.push_back(e);
         }
     };
+    struct PromptAnswers : TextPromptClient {
+        void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
+        void textPromptCancelled() override {}
+        std::vector<std::string> accepted;
+    };
+    // A prompt on "old", the window focused for the keys.
+    void openPrompt(PromptAnswers& client)
+    {
+        TextPromptRequest request;
+        request.text = "old";
+        request.place = PixelRect{40, 50, 160, 20};
+        ASSERT_TRUE(forms_->prompt().open(request, &client));
+    }
+    // Pumps as the editor's idle calls do until the prompt is answered.
+    void pumpUntilAccepted(FormsSink& sink, const PromptAnswers& client)
+    {
+        constexpr int kSliceMs = 5;
+        for (int i = 0; i < kPatientMs / kSliceMs && client.accepted.empty(); ++i) {
+            window_->pumpEvents(sink);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+        }
+    }
     struct MenuAnswers : MenuClient {
         void menuClosed(uint32_t chosen) override { answers.push_back(chosen); }
         std::vector<uint32_t> answers;
@@ -241,17 +268,10 @@ TEST_F(FormsX11Test, EscapeOrAClickOutsideChoosesNothing)
 
 TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
 {
-    struct Client : TextPromptClient {
-        void textPromptAccepted(const std::string& text) override { accepted.push_back(text); }
-        void textPromptCancelled() override {}
-        std::vector<std::string> accepted;
-    } client;
+    PromptAnswers client;
     FormsSink sink;
     sink.forms = forms_.get();
-    TextPromptRequest request;
-    request.text = "old";
-    request.place = PixelRect{40, 50, 160, 20};
-    ASSERT_TRUE(forms_->prompt().open(request, &client));
+    openPrompt(client);
     const std::vector<uint32_t> pixels =
         grab(static_cast<Window>(window_->nativeHandle()), kWidth, kHeight);
     const AM_Rect box = forms_->promptOverlay().fieldBox();
@@ -262,14 +282,42 @@ TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
     XSync(display_, False);
     for (KeySym k : {XK_a, XK_b, XK_c, XK_Return})
         tap(k);
-    constexpr int kSliceMs = 5;
-    for (int i = 0; i < kPatientMs / kSliceMs && client.accepted.empty(); ++i) {
-        window_->pumpEvents(sink);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
-    }
+    pumpUntilAccepted(sink, client);
     ASSERT_EQ(client.accepted.size(), 1u);
     EXPECT_EQ(client.accepted[0], "abc");
     EXPECT_FALSE(forms_->prompt().isOpen());
+}
+
+// Control+A selects the field's whole text, and what is typed then replaces
+// it; Control with a letter no field uses (Control+S) is not the form's.
+TEST_F(FormsX11Test, ControlASelectsThePromptsTextAndOtherShortcutsPassIt)
+{
+    PromptAnswers client;
+    FormsSink sink;
+    sink.forms = forms_.get();
+    openPrompt(client);
+    window_->takeFocus();
+    XSync(display_, False);
+    const auto withControl = [this](KeySym k) {
+        key(XK_Control_L, true);
+        tap(k);
+        key(XK_Control_L, false);
+    };
+    // The caret to the end, "xy" typed behind the old text, all selected
+    // and replaced by "new"; Control+S on the way.
+    tap(XK_End);
+    tap(XK_x);
+    tap(XK_y);
+    withControl(XK_a);
+    withControl(XK_s);
+    for (KeySym k : {XK_n, XK_e, XK_w, XK_Return})
+        tap(k);
+    pumpUntilAccepted(sink, client);
+    ASSERT_EQ(client.accepted.size(), 1u);
+    EXPECT_EQ(client.accepted[0], "new");
+    ASSERT_EQ(sink.passedKeys.size(), 1u);
+    EXPECT_EQ(sink.passedKeys[0].character, uint32_t('s'));
+    EXPECT_NE(sink.passedKeys[0].modifiers & kModifierControl, 0);
 }
 
 } // namespace

@@ -106,6 +106,20 @@ TEST_F(QuestionTest, TheButtonsAndKeysAnswer)
     }
 }
 
+// A shortcut of the host's (Control or Alt with a letter) is not the
+// question's: it neither answers nor is taken; Escape then answers.
+TEST_F(QuestionTest, ShortcutsAreLeftForTheHost)
+{
+    make(480, 300, 1.0f);
+    EXPECT_EQ(ask([&] {
+                  key(kVirtualKeyNone, 's', kModifierControl);
+                  key(kVirtualKeyNone, 'f', kModifierAlt);
+                  key(kVirtualKeyEscape);
+              }),
+              QuestionAnswer::kCancel);
+    EXPECT_EQ(keysNotTaken(), (std::vector<uint32_t>{U's', U'f'}));
+}
+
 // A press on a button and its release elsewhere does not answer.
 TEST_F(QuestionTest, APressReleasedOffTheButtonDoesNotAnswer)
 {

@@ -181,6 +181,34 @@ TEST_F(SaveFormTest, TheFieldsAreFilledAndSaved)
     EXPECT_EQ(client.cancelled, 0);
 }
 
+// Control+A selects the focused field's whole text, so that typing replaces
+// it, in the one-line Name and the multi-line Description alike; Control or
+// Alt with a letter no field uses is left for the host and changes nothing.
+TEST_F(SaveFormTest, ControlASelectsTheFocusedFieldsText)
+{
+    make(480, 360, 1.0f);
+    openForm();
+    key(kVirtualKeyEnd);
+    type(" 2");
+    key(kVirtualKeyNone, 'a', kModifierControl);
+    type("New");
+    key(kVirtualKeyNone, 's', kModifierControl);
+    key(kVirtualKeyNone, 'f', kModifierAlt);
+    key(kVirtualKeyTab);
+    key(kVirtualKeyTab);
+    key(kVirtualKeyDown);
+    key(kVirtualKeyEnd);
+    key(kVirtualKeyNone, 'A', kModifierControl | kModifierShift);
+    type("Short");
+    key(kVirtualKeyReturn, 0, kModifierControl);
+    pump();
+    ASSERT_EQ(client.saved.size(), 1u);
+    EXPECT_EQ(client.saved[0].name, "New");
+    EXPECT_EQ(client.saved[0].author, "Someone");
+    EXPECT_EQ(client.saved[0].description, "Short");
+    EXPECT_EQ(keysNotTaken(), (std::vector<uint32_t>{U's', U'f'}));
+}
+
 TEST_F(SaveFormTest, TheMultiLineFieldsKeepTheirLinesAndTheLimitsHold)
 {
     make(480, 360, 1.0f);

@@ -125,6 +125,16 @@ public:
                                    static_cast<int>(r.w * zoom_), static_cast<int>(r.h * zoom_)};
     }
 
+    // The characters of the key presses the forms did not take.
+    std::vector<uint32_t> keysNotTaken() const
+    {
+        std::vector<uint32_t> characters;
+        for (const platform::WindowEvent& e : notTaken)
+            if (e.kind == platform::WindowEventKind::KeyDown)
+                characters.push_back(e.character);
+        return characters;
+    }
+
     float zoom_ = 1.0f;
     std::unique_ptr<platform::HeadlessEditorWindow> window;
     std::unique_ptr<AM_EditorForms> forms;

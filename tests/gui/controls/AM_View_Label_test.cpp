@@ -316,6 +316,97 @@ TEST_F(MetaLabelTest, MetaDisplayGrowsWithItsContainerSixteenUnitsATick)
     EXPECT_FALSE(label->hasTimer());
 }
 
+// Keeps the lines drawn through it; every byte is 6 units wide.
+class LineContext : public AM_Context {
+public:
+    void drawPolyline(const float*, int, float, bool) override {}
+    float getTextWidth(const char* text) override { return 6.0f * float(std::strlen(text)); }
+    void drawText(const char* text, const AM_Rect* r, int, bool) override
+    {
+        lines.emplace_back(text);
+        rects.push_back(*r);
+    }
+    void clear()
+    {
+        lines.clear();
+        rects.clear();
+    }
+    std::vector<std::string> lines;
+    std::vector<AM_Rect> rects;
+};
+
+// Notes in a box as the surface lays them out: the notes' container lies on
+// a backdrop 150 high with a button below it, inside a pane.
+TEST_F(MetaLabelTest, LongNotesStayInTheirBoxAndKeepTheAuthorInView)
+{
+    auto make = [&](const char* type, AM_Rect bounds, AM_ViewControl* parent) {
+        AM_ViewControl* c = vm->createControl(type, &bounds);
+        if (parent != nullptr)
+            parent->addControl(c, kAllLayers, false);
+        else
+            vm->registerControl(c, nullptr);
+        c->setVisible(true, kAllLayers, false);
+        return c;
+    };
+    AM_ViewControl* pane = make("Pane", {0, 0, 200, 300}, nullptr);
+    AM_ViewControl* backdrop = make("Label", {0, 20, 200, 150}, pane);
+    AM_ViewControl* container = make("Pane", {0, 30, 200, 40}, pane);
+    make("PresetSaver", {0, 180, 200, 20}, pane);
+    make("Label", {210, 0, 40, 290}, pane); // beside the box: no limit
+    auto* notes = dynamic_cast<AM_View_Label*>(make("Label", {4, 30, 180, 36}, container));
+    ASSERT_NE(notes, nullptr);
+    interface.texts[0] = "Author";
+    std::string description;
+    for (int i = 0; i < 12; ++i)
+        description += "A line of words about the sound\\n";
+    interface.texts[1] = description;
+    interface.texts[2] = "Use it well.";
+    notes->setTextVOffset(0.0f);
+    notes->setProperty("metaDisplay", 0, "yes");
+    EXPECT_FLOAT_EQ(notes->roomToGrow(), 100.0f);
+
+    LineContext drawn;
+    for (int tick = 0; tick < 20; ++tick) {
+        notes->draw(&drawn);
+        if (!notes->hasTimer())
+            break;
+        notes->onTimer();
+    }
+    EXPECT_FALSE(notes->hasTimer()) << "grown as far as there is room";
+    const AM_Rect box = notes->getBounds();
+    const AM_Rect back = backdrop->getBounds();
+    EXPECT_FLOAT_EQ(container->getBounds().y + container->getBounds().h, back.y + back.h);
+    EXPECT_LE(box.y + box.h, back.y + back.h);
+    EXPECT_GT(notes->getTextHeight(), box.h + 4) << "more text than room";
+
+    drawn.clear();
+    notes->draw(&drawn);
+    ASSERT_GE(drawn.lines.size(), 3u);
+    for (size_t i = 0; i < drawn.rects.size(); ++i) {
+        EXPECT_GE(drawn.rects[i].y, box.y) << drawn.lines[i];
+        // The baseline, a font size below the line's top, inside the box.
+        EXPECT_LE(drawn.rects[i].y + notes->getTextSize(), box.y + box.h) << drawn.lines[i];
+    }
+    const size_t n = drawn.lines.size();
+    EXPECT_EQ(drawn.lines[n - 1], "Author");
+    EXPECT_EQ(drawn.lines[n - 2], "");
+    EXPECT_EQ(drawn.lines[n - 3].substr(drawn.lines[n - 3].size() - 3), "...");
+
+    // Short notes shrink the box again and are shown whole.
+    interface.texts[1] = "Short.";
+    notes->showMetaInfo();
+    for (int tick = 0; tick < 20; ++tick) {
+        notes->draw(&drawn);
+        if (!notes->hasTimer())
+            break;
+        notes->onTimer();
+    }
+    drawn.clear();
+    notes->draw(&drawn);
+    EXPECT_EQ(drawn.lines, (std::vector<std::string>{"Short.", "", "Use it well.", "", "Author"}));
+    EXPECT_FLOAT_EQ(notes->getBounds().h + 4, notes->getTextHeight());
+}
+
 TEST_F(LabelTest, CloneWithTextCarriesTheTextAndItsSettings)
 {
     AM_ViewControl* from = make<AM_ViewControl>("Pane", {0, 0, 100, 60});

@@ -5,6 +5,8 @@
 #include "foundation/AM_Directory.h"
 #include "gui/controls/AM_View_PresetSelector.h"
 #include "gui/graphics/AM_Colour.h"
+#include "gui/graphics/AM_Graphic.h"
+#include "gui/graphics/image/AM_PixelMap.h"
 #include "presets/folders/PresetFolder.h"
 #include "presets/folders/PresetListItem.h"
 #include "presets/library/ModulePresetList.h"
@@ -444,6 +446,100 @@ TEST_F(PresetSelectorTest, TheListIsDrawn)
     v->onMouseDown(at(40, rowY(0)), 2);
     for (float zoom : {1.0f, 2.0f})
         EXPECT_EQ(paint(v, 220, 96, "preset_list", zoom), "") << zoom;
+}
+
+// An opaque square image of one colour, of side pixels.
+class SolidIcon : public AM_Graphic {
+public:
+    SolidIcon(AM_GuiServices* services, const char* name, uint32_t side, uint32_t rgb)
+        : AM_Graphic(services, 0)
+    {
+        setName(name);
+        image.create(side, side);
+        for (uint32_t y = 0; y < side; ++y) {
+            uint8_t* p = image.row(y);
+            for (uint32_t x = 0; x < side; ++x, p += 4) {
+                p[0] = uint8_t(rgb);
+                p[1] = uint8_t(rgb >> 8);
+                p[2] = uint8_t(rgb >> 16);
+                p[3] = 0xFF;
+            }
+        }
+    }
+    float getWidth() const override { return float(image.width()); }
+    float getHeight() const override { return float(image.height()); }
+    const AM_PixelMap* getPixelMap() const override { return &image; }
+    void draw(AM_Context* context, const AM_Rect* rect, float) override
+    {
+        context->drawGraphic(this, rect);
+    }
+    AM_PixelMap image;
+};
+
+// The box (inclusive, in pixels) of the canvas's pixels of one colour.
+testsupport::HeadlessCanvas::Box boxOf(const testsupport::HeadlessCanvas& canvas, uint32_t rgb)
+{
+    testsupport::HeadlessCanvas::Box box{canvas.width(), canvas.height(), -1, -1};
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if ((canvas.pixel(x, y) & 0xFFFFFF) == rgb) {
+                box.x1 = std::min(box.x1, x);
+                box.y1 = std::min(box.y1, y);
+                box.x2 = std::max(box.x2, x);
+                box.y2 = std::max(box.y2, y);
+            }
+    return box;
+}
+
+// The surface's icons are made at two pixels a unit: a 32-pixel star is 16
+// units, drawn in the icon column of its own row at every zoom, and an icon
+// larger than the column is made to fit it.
+TEST_F(PresetSelectorTest, IconsAreDrawnAtTheirSizeInUnitsInTheirRows)
+{
+    openList({"Airy.aupreset", "Bell.aupreset", "Cello.aupreset", "Drone.aupreset"});
+    AM_View_PresetSelector* v = view({0, 0, 160, 80});
+    constexpr uint32_t kStar = 0xFF00FF;
+    constexpr uint32_t kBin = 0x00FFFF;
+    list->setTag(interface.doesPresetExist("Bell", "aupreset", "Presets"), "Favourites", true);
+    list->setTag(interface.doesPresetExist("Drone", "aupreset", "Presets"), "Junk", true);
+    vm->answerText = "show Junk";
+    v->onMouseDown(at(40, rowY(0)), 2);
+
+    struct Case {
+        const char* what;
+        uint32_t starPixels;
+        uint32_t binPixels;
+    } cases[] = {{"the surface's icons", 32, 32}, {"icons larger than the column", 64, 48}};
+    for (const Case& c : cases) {
+        auto* star = new SolidIcon(vm.get(), "TestStar", c.starPixels, kStar);
+        auto* bin = new SolidIcon(vm.get(), "TestBin", c.binPixels, kBin);
+        vm->addGraphic(star);
+        vm->addGraphic(bin);
+        v->setGraphic(star, 1);
+        v->setGraphic(bin, 2);
+        for (const float zoom : {1.0f, 2.0f}) {
+            SCOPED_TRACE(std::string(c.what) + " at zoom " + std::to_string(zoom));
+            testsupport::HeadlessCanvas canvas(160, 80, zoom);
+            canvas.begin();
+            v->draw(&canvas.context());
+            // Rows start 2 units above the view (its text offset), 16 apart;
+            // an icon's square starts a unit below its row's top.
+            const auto cell = [&](int row) {
+                const float top = -2.0f + 16.0f * float(row) + 1.0f;
+                return testsupport::HeadlessCanvas::Box{0, int(top * zoom), int(16 * zoom) - 1,
+                                                        int((top + 16) * zoom) - 1};
+            };
+            const auto expectBox = [](testsupport::HeadlessCanvas::Box a,
+                                      testsupport::HeadlessCanvas::Box b) {
+                EXPECT_EQ(a.x1, b.x1);
+                EXPECT_EQ(a.y1, b.y1);
+                EXPECT_EQ(a.x2, b.x2);
+                EXPECT_EQ(a.y2, b.y2);
+            };
+            expectBox(boxOf(canvas, kStar), cell(1));
+            expectBox(boxOf(canvas, kBin), cell(3));
+        }
+    }
 }
 
 } // namespace

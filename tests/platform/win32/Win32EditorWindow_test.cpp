@@ -428,6 +428,54 @@ TEST_F(Win32EditorWindowTest, KeysTheEditorLeavesReachTheHostsWindow)
     EXPECT_EQ(reached, expected);
 }
 
+// Control with a letter types a control character: the editor sees the
+// letter with Control held (Control+A selects a field's text), and the key
+// reaches the host's window only when the editor leaves it. Its release is
+// the host's at once.
+TEST_F(Win32EditorWindowTest, ControlWithALetterIsTheLetterWithControlHeld)
+{
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    BYTE keys[256];
+    std::copy(std::begin(saved), std::end(saved), std::begin(keys));
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    for (const WPARAM code : {WPARAM('A'), WPARAM('S')}) {
+        ::PostMessageW(hwnd, WM_KEYDOWN, code, keyFlags(code));
+        serveMessages();
+    }
+    // The editor takes Control+A and leaves Control+S.
+    RecordingSink sink;
+    sink.onEvent = [this](const WindowEvent& event) {
+        if (event.character == U's')
+            window->leaveKeyToHost();
+    };
+    window->pumpEvents(sink);
+    serveMessages();
+    std::vector<WindowEvent> events = win32test::inputOf(sink.events);
+    const std::vector<WindowEvent> released = post(WM_KEYUP, 'A', keyFlags('A', true));
+    ::SetKeyboardState(saved);
+
+    ASSERT_EQ(events.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(events[i].kind, WindowEventKind::KeyDown);
+        EXPECT_EQ(events[i].virtualKey, platform::kVirtualKeyNone);
+        EXPECT_EQ(events[i].character, i == 0 ? U'a' : U's');
+        EXPECT_EQ(events[i].modifiers, platform::kModifierControl);
+    }
+    EXPECT_TRUE(released.empty());
+    std::vector<std::pair<UINT, WPARAM>> reached;
+    for (const TestParent::Key& key : parent.keys)
+        reached.emplace_back(key.message, key.code);
+    const auto has = [&](UINT message, WPARAM code) {
+        return std::find(reached.begin(), reached.end(), std::pair{message, code}) != reached.end();
+    };
+    EXPECT_TRUE(has(WM_KEYDOWN, 'S')) << "left to the host";
+    EXPECT_FALSE(has(WM_KEYDOWN, 'A')) << "taken by the editor";
+    EXPECT_FALSE(has(WM_CHAR, 1));
+    EXPECT_TRUE(has(WM_KEYUP, 'A'));
+}
+
 TEST_F(Win32EditorWindowTest, FocusComesAndGoes)
 {
     ::SetFocus(parent.hwnd());

@@ -105,6 +105,36 @@ TEST(X11EventTranslator, KeysymTable)
     }
 }
 
+// Control with a letter types no character, but is the letter with Control
+// held: the editor's shortcut (Control+A) or the host's.
+TEST(X11EventTranslator, ControlWithALetterIsTheLetter)
+{
+    struct Row {
+        const char* what;
+        unsigned long keysym;
+        const char* text;
+        int modifiers;
+        uint32_t letter;
+    };
+    const Row rows[] = {
+        {"Control+A", XK_a, "\x01", kModifierControl, 'a'},
+        {"with Shift", XK_A, "\x01", kModifierControl | kModifierShift, 'a'},
+        {"Control+Z", XK_z, "\x1a", kModifierControl, 'z'},
+        {"no text", XK_s, "", kModifierControl, 's'},
+        {"a layout of other letters", XK_Cyrillic_ef, "\x01", kModifierControl, 'a'},
+        {"without Control", XK_a, "a", 0, 0},
+        {"Control with a digit", XK_1, "1", kModifierControl, 0},
+        {"Control+[ is no letter", XK_bracketleft, "\x1b", kModifierControl, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(controlLetterOfKey(row.keysym, row.text,
+                                     static_cast<int>(std::char_traits<char>::length(row.text)),
+                                     row.modifiers),
+                  row.letter);
+    }
+}
+
 TEST(X11EventTranslator, CharactersOfCommittedText)
 {
     struct Row {

@@ -113,6 +113,34 @@ TEST(HostApp, RejectedChunksWarnAndMissingFilesFail)
     EXPECT_EQ(run({"--plugin", kTestSynth, "--load-program", dir.file("none")}).status, 1);
 }
 
+// A program chunk carries no name: the program takes its file's, within the
+// published 23 bytes and whole characters; a refused chunk renames nothing.
+TEST(HostApp, AProgramFileNamesTheProgram)
+{
+    testsupport::TempDir dir;
+    const std::string saved = dir.file("saved");
+    ASSERT_EQ(run({"--plugin", kTestSynth, "--set", "0=0.5", "--save-program", saved}).status, 0);
+    const std::string program = dir.readFile("saved");
+    const struct {
+        const char* file;
+        std::string content;
+        const char* shown;
+    } cases[] = {
+        {"Warm Pad.h2p", program, "program: Warm Pad\n"},
+        {"No Extension", program, "program: No Extension\n"},
+        {"Twenty-three bytes, then more.fxp", program, "program: Twenty-three bytes, the\n"},
+        {"Twenty-two characters:\xC3\xA9t\xC3\xA9.h2p", program,
+         "program: Twenty-two characters:\n"},
+        {"Refused.h2p", "not a state", "program: Init\n"},
+    };
+    for (const auto& c : cases) {
+        dir.writeFile(c.file, c.content);
+        const CliResult r = run({"--plugin", kTestSynth, "--load-program", dir.file(c.file), "--info"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.file << "\n" << r.out;
+    }
+}
+
 TEST(HostApp, InfoDescribesThePlugin)
 {
     const CliResult r = run({"--plugin", kTestSynth, "--info"});
