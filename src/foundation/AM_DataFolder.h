@@ -7,7 +7,9 @@
 // it (the alternate layout). When that folder cannot be written (installed
 // where the user may not write), or once the user has one, the user's copy
 // "KestanK4.data" below the data home is the root instead, made from the
-// folder's content the first time. Otherwise the user's data home stands in
+// folder's content the first time and brought up to date with it whenever
+// the installed files change (AM_DataFolderCopy.h). Otherwise the user's
+// data home stands in
 // for the program-files folder and the folders sit below a maker folder (and
 // for some kinds a product folder). Missing folders are created on the way.
 //
