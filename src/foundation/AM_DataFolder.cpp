@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr char kDataFolderName[] = "KestanK4.data";
-constexpr char kDataFolderLinkName[] = "KestanK4.data.lnk";
+constexpr const char* kDataFolderName = kAM_DataFolderName;
+constexpr const char* kDataFolderLinkName = kAM_DataFolderLinkName;
 // The user's own copy of a data folder that cannot be written, below the
 // data home, and the name it is built under until it is whole.
 constexpr char kUserCopyName[] = "KestanK4.data";
@@ -167,13 +167,12 @@ AM_String getAlternateDataFolder()
     SearchState& s = searchState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     AM_STD::printv("TRYING TO RETRIEVE");
-    std::string modulePath;
-    if (!platform::getModulePath(modulePath)) {
+    const AM_String moduleFolderPath = getModuleFolder();
+    if (moduleFolderPath.length() == 0) {
         s.alternate = false;
         return s.lastResult;
     }
-    AM_Directory moduleFolder{AM_String(modulePath.c_str())};
-    moduleFolder.moveToParent();
+    AM_Directory moduleFolder{moduleFolderPath};
 
     bool isFolder = false;
     if (moduleFolder.exists(kDataFolderName, &isFolder) && isFolder) {
@@ -264,6 +263,43 @@ AM_FileErr getSpecialFolder(AM_Directory& folder, int32_t kind, int32_t option, 
         return error;
     if (kind == kAM_FolderPresets)
         return folder.enterSubDirectory(product, true);
+    return 0;
+}
+
+AM_String getModuleFolder()
+{
+    std::string modulePath;
+    if (!platform::getModulePath(modulePath) || modulePath.empty())
+        return AM_String();
+    AM_Directory folder{AM_String(modulePath.c_str())};
+    folder.moveToParent();
+    return folder.path();
+}
+
+bool usesDataFolderBesideModule()
+{
+    AM_Directory root;
+    const AM_FileErr error = getDataRootFolder(root);
+    SearchState& s = searchState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return error == 0 && s.alternate && s.cachedRoot.length() > 0;
+}
+
+AM_FileErr getProductFolder(AM_Directory& folder, const char* maker, const char* product)
+{
+    if (maker == nullptr || product == nullptr)
+        return platform::fileerror::kInvalidParameter;
+    AM_Directory root;
+    if (const AM_FileErr error = getDataRootFolder(root))
+        return error;
+    AM_String path = root.path();
+    if (!usesDataFolderBesideModule()) {
+        path.appendNarrow(maker);
+        path.appendChar(kSeparator);
+        path.appendNarrow(product);
+        path.appendChar(kSeparator);
+    }
+    folder.setPath(path);
     return 0;
 }
 

@@ -435,6 +435,11 @@ TEST(Win32Folders, ANonLinkIsNoFolderLinkAndProbingCreatesNothing)
     EXPECT_FALSE(platform::resolveFolderLink(dir.file("folder").c_str(), target));
     EXPECT_EQ(target, "unchanged");
 
+    // Texts name a link as Explorer shows it.
+    const platform::FolderLinkWords words = platform::folderLinkWords("KestanK4.data.lnk");
+    EXPECT_STREQ(words.noun, "a shortcut");
+    EXPECT_EQ(words.shownName, "KestanK4.data");
+
     EXPECT_TRUE(platform::win32::canCreateFilesIn(dir.path().c_str()));
     EXPECT_FALSE(platform::win32::canCreateFilesIn(dir.file("missing").c_str()));
     std::vector<platform::FolderEntry> entries;
