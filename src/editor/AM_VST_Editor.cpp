@@ -6,6 +6,7 @@
 #include "editor/AM_EditorDialogs.h"
 #include "editor/AM_EditorViewMan.h"
 #include "editor/AM_EditorWindowOpener.h"
+#include "editor/AM_MissingDataNotice.h"
 #include "engine/module/AM_PluginInfo.h"
 #include "foundation/AM_DataFolder.h"
 #include "foundation/AM_STD.h"
@@ -15,6 +16,7 @@
 #include "synth/Synth_AudioMan.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -25,6 +27,24 @@ constexpr const char* kAlertText = "TOP";
 
 // Editors open in the process (GUI thread only).
 uint32_t g_openEditors = 0;
+
+// The maker's folder of the normal data layout.
+constexpr const char* kMakerFolder = "Orlen";
+
+std::string narrowOf(const AM_String& text)
+{
+    std::string out(static_cast<size_t>(text.getNarrowLength()) + 1, '\0');
+    text.getNarrow(out.data(), static_cast<int32_t>(out.size()) - 1);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string withSeparator(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder;
+}
 
 int32_t guiSide(float value)
 {
@@ -73,18 +93,21 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     if (info != nullptr) {
         viewManager_->setProcessDescription(info);
         AM_Directory data;
-        // The data folder's root holds Scripts/, Images/ and Fonts/.
-        if (getDataRootFolder(data) == 0) {
-            AM_String path;
-            data.getPath(path);
-            char narrow[1024] = {};
-            path.getNarrow(narrow, sizeof narrow);
-            std::string folder = narrow;
-            if (!folder.empty() && folder.back() != '/')
-                folder += '/';
+        // The product's folder (the data folder's root) holds Scripts/,
+        // Images/ and Fonts/.
+        if (getProductFolder(data, kMakerFolder, info->componentName) == 0) {
+            const std::string folder = withSeparator(narrowOf(data.path()));
             viewManager_->setPath(kPathScripts, (folder + "Scripts/").c_str());
             viewManager_->setPath(kPathScripts + 1, (folder + "Images/").c_str());
             viewManager_->setPath(kPathFonts, (folder + "Fonts/").c_str());
+            // What the editor says when the surface script is not there.
+            AM_MissingDataPlaces places;
+            places.dataFolderFound = usesDataFolderBesideModule();
+            places.moduleFolder = narrowOf(getModuleFolder());
+            places.scriptPath = folder + "Scripts/" + info->effectName + ".txt";
+            const AM_MissingDataNotice notice = AM_missingDataNotice(places);
+            viewManager_->setMissingScriptNotice(places.scriptPath.c_str(), notice.title.c_str(),
+                                                 notice.text.c_str());
         } else {
             AM_STD::printv("Editor: no data folder");
         }

@@ -1,5 +1,7 @@
 #include "foundation/AM_DataFolder.h"
 
+#include "foundation/AM_DataFolderCopy.h"
+
 #include "foundation/AM_STD.h"
 #include "platform/FileSystem.h"
 #include "platform/Module.h"
@@ -14,14 +16,12 @@
 
 namespace {
 
-constexpr char kDataFolderName[] = "KestanK4.data";
-constexpr char kDataFolderLinkName[] = "KestanK4.data.lnk";
+constexpr const char* kDataFolderName = kAM_DataFolderName;
+constexpr const char* kDataFolderLinkName = kAM_DataFolderLinkName;
 // The user's own copy of a data folder that cannot be written, below the
 // data home, and the name it is built under until it is whole.
 constexpr char kUserCopyName[] = "KestanK4.data";
 constexpr char kUserCopyBuildingName[] = "KestanK4.data.incomplete";
-// Folders below the data folder copied at most (links may make a cycle).
-constexpr int kMostCopiedDepth = 16;
 // A cached root shorter than this is treated as not found yet.
 constexpr int32_t kMinRootLength = 5;
 constexpr char16_t kSeparator = static_cast<char16_t>(platform::kPathSeparator);
@@ -88,45 +88,41 @@ std::string joined(const std::string& folder, const std::string& name)
     return path + name;
 }
 
-// Copies what the folder holds into target, leaving every file that is
-// there already as it is; false when something could not be copied.
-bool copyMissing(const std::string& from, const std::string& to, int depth)
+// The same folder, as far as the text of the two paths tells.
+bool samePath(std::string a, std::string b)
 {
-    if (depth > kMostCopiedDepth || platform::createFolders(to.c_str()) != 0)
-        return false;
-    std::vector<platform::FolderEntry> entries;
-    if (platform::listFolder(from.c_str(), entries) != 0)
-        return false;
-    bool whole = true;
-    for (const platform::FolderEntry& entry : entries) {
-        const std::string source = joined(from, entry.name);
-        const std::string target = joined(to, entry.name);
-        if (entry.isFolder) {
-            whole = copyMissing(source, target, depth + 1) && whole;
-            continue;
-        }
-        const platform::FileError error = platform::copyFile(source.c_str(), target.c_str(), true);
-        whole = (error == 0 || error == platform::fileerror::kFileExists) && whole;
+    for (std::string* path : {&a, &b}) {
+        for (char& c : *path)
+            if (c == '\\')
+                c = '/';
+        while (path->size() > 1 && path->back() == '/')
+            path->pop_back();
     }
-    return whole;
+    return a == b;
 }
 
 // The root the user's data goes to when the data folder found beside the
 // plug-in is the given one. A host usually runs without the rights to write
 // where plug-ins are installed (Program Files, /usr/lib/vst): then the user
-// gets a copy of the folder below the data home, made once from its factory
-// content, and saves there. Once that copy exists it is the root for every
-// process of the user, elevated or not, so that one user sees one library.
-// Without a data home, or when the copy cannot be made, the folder itself.
+// gets a copy of the folder below the data home and saves there. Once that
+// copy exists it is the root for every process of the user, elevated or
+// not, so that one user sees one library; at every start it is brought up
+// to date with the installed folder (AM_DataFolderCopy.h), so that updates
+// of the factory files reach it. Without a data home, or when the copy
+// cannot be made, the folder itself.
 std::string writableRoot(const std::string& found)
 {
     std::string dataHome;
     if (platform::getDataHomeFolder(dataHome) != 0)
         return found;
     const std::string userCopy = joined(dataHome, kUserCopyName);
+    if (samePath(found, userCopy))
+        return found;
     if (platform::queryEntry(userCopy.c_str()) == platform::EntryKind::folder) {
         AM_STD::printv("using the user's copy of the data folder:");
         AM_STD::printv("%s", userCopy.c_str());
+        if (!AM_updateDataFolderCopy(found, userCopy))
+            AM_STD::printv("the user's copy is not wholly up to date: the next start goes on");
         return joined(userCopy, "");
     }
     if (platform::canCreateFilesIn(found.c_str()))
@@ -136,11 +132,16 @@ std::string writableRoot(const std::string& found)
     // Built under another name and renamed when whole: a copy cut short
     // (the host quit, the disk filled) is finished by the next process.
     const std::string building = joined(dataHome, kUserCopyBuildingName);
-    if (!copyMissing(found, building, 0) ||
-        platform::moveFile(building.c_str(), userCopy.c_str()) != 0) {
+    if (!AM_updateDataFolderCopy(found, building)) {
         AM_STD::printv("can't copy the data folder, it stays read-only");
         return found;
     }
+    if (platform::moveFile(building.c_str(), userCopy.c_str()) != 0 &&
+        platform::queryEntry(userCopy.c_str()) != platform::EntryKind::folder) {
+        AM_STD::printv("can't copy the data folder, it stays read-only");
+        return found;
+    }
+    // (Another process that built it at the same time may have renamed it.)
     return joined(userCopy, "");
 }
 
@@ -166,13 +167,12 @@ AM_String getAlternateDataFolder()
     SearchState& s = searchState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     AM_STD::printv("TRYING TO RETRIEVE");
-    std::string modulePath;
-    if (!platform::getModulePath(modulePath)) {
+    const AM_String moduleFolderPath = getModuleFolder();
+    if (moduleFolderPath.length() == 0) {
         s.alternate = false;
         return s.lastResult;
     }
-    AM_Directory moduleFolder{AM_String(modulePath.c_str())};
-    moduleFolder.moveToParent();
+    AM_Directory moduleFolder{moduleFolderPath};
 
     bool isFolder = false;
     if (moduleFolder.exists(kDataFolderName, &isFolder) && isFolder) {
@@ -263,6 +263,43 @@ AM_FileErr getSpecialFolder(AM_Directory& folder, int32_t kind, int32_t option, 
         return error;
     if (kind == kAM_FolderPresets)
         return folder.enterSubDirectory(product, true);
+    return 0;
+}
+
+AM_String getModuleFolder()
+{
+    std::string modulePath;
+    if (!platform::getModulePath(modulePath) || modulePath.empty())
+        return AM_String();
+    AM_Directory folder{AM_String(modulePath.c_str())};
+    folder.moveToParent();
+    return folder.path();
+}
+
+bool usesDataFolderBesideModule()
+{
+    AM_Directory root;
+    const AM_FileErr error = getDataRootFolder(root);
+    SearchState& s = searchState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return error == 0 && s.alternate && s.cachedRoot.length() > 0;
+}
+
+AM_FileErr getProductFolder(AM_Directory& folder, const char* maker, const char* product)
+{
+    if (maker == nullptr || product == nullptr)
+        return platform::fileerror::kInvalidParameter;
+    AM_Directory root;
+    if (const AM_FileErr error = getDataRootFolder(root))
+        return error;
+    AM_String path = root.path();
+    if (!usesDataFolderBesideModule()) {
+        path.appendNarrow(maker);
+        path.appendChar(kSeparator);
+        path.appendNarrow(product);
+        path.appendChar(kSeparator);
+    }
+    folder.setPath(path);
     return 0;
 }
 

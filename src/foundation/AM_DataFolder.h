@@ -7,7 +7,9 @@
 // it (the alternate layout). When that folder cannot be written (installed
 // where the user may not write), or once the user has one, the user's copy
 // "KestanK4.data" below the data home is the root instead, made from the
-// folder's content the first time. Otherwise the user's data home stands in
+// folder's content the first time and brought up to date with it whenever
+// the installed files change (AM_DataFolderCopy.h). Otherwise the user's
+// data home stands in
 // for the program-files folder and the folders sit below a maker folder (and
 // for some kinds a product folder). Missing folders are created on the way.
 //
@@ -17,6 +19,10 @@
 #include "foundation/AM_Directory.h"
 
 #include <cstdint>
+
+// The data folder beside the module, and the link that may stand for it.
+constexpr char kAM_DataFolderName[] = "KestanK4.data";
+constexpr char kAM_DataFolderLinkName[] = "KestanK4.data.lnk";
 
 // Folder kinds of getSpecialFolder.
 constexpr int32_t kAM_FolderData = 1;
@@ -52,6 +58,21 @@ AM_FileErr getDataRootFolder(AM_Directory& folder);
 // step left it.
 AM_FileErr getSpecialFolder(AM_Directory& folder, int32_t kind, int32_t option, const char* maker,
                             const char* product);
+
+// Sets the folder's path to the folder of the product's own files (the
+// editor's scripts, images and fonts): the data root in the alternate
+// layout, root/maker/product/ in the normal one. Nothing is created. 0 or
+// the error of the data root.
+AM_FileErr getProductFolder(AM_Directory& folder, const char* maker, const char* product);
+
+// Whether the data root in use comes from a data folder beside the module
+// (the folder, the one its link names, or the user's copy of either);
+// searches first when no search has run.
+bool usesDataFolderBesideModule();
+
+// The folder the search looks into for the data folder: the module's
+// folder with a trailing separator; empty when the module's path is unknown.
+AM_String getModuleFolder();
 
 // Forgets the search so that the next request searches again (tests).
 void resetDataFolderSearch();

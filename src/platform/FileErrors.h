@@ -26,6 +26,7 @@ constexpr FileError kInvalidName = 123;
 constexpr FileError kFolderNotEmpty = 145;
 constexpr FileError kAlreadyExists = 183;
 constexpr FileError kNameTooLong = 206;
+constexpr FileError kFileTooLarge = 223;
 constexpr FileError kNotAFolder = 267;
 constexpr FileError kCannotResolveName = 1921;
 } // namespace fileerror

@@ -146,6 +146,8 @@ FileError getEntryInfo(const char* path, EntryInfo& info)
     info.size = info.kind == EntryKind::file ? static_cast<uint64_t>(st.st_size) : 0;
     info.modifiedMs =
         static_cast<int64_t>(st.st_mtim.tv_sec) * kMsPerSecond + st.st_mtim.tv_nsec / kNsPerMs;
+    info.placedMs =
+        static_cast<int64_t>(st.st_ctim.tv_sec) * kMsPerSecond + st.st_ctim.tv_nsec / kNsPerMs;
     return fileerror::kNone;
 }
 

@@ -23,6 +23,13 @@ struct EntryInfo {
     EntryKind kind = EntryKind::missing;
     uint64_t size = 0;      // bytes, files only
     int64_t modifiedMs = 0; // last change of the contents, ms since 1970
+    // When the entry came to be where it is (made, copied in or renamed
+    // there), as near as the system tells, ms since 1970: the creation time
+    // on Windows, the last change of its status on POSIX (which a change of
+    // permissions also moves later). A copy that kept its source's
+    // modification time and was not written since has modifiedMs well
+    // before placedMs.
+    int64_t placedMs = 0;
 };
 
 // What stands at path, following symbolic links (a dangling link counts as a
@@ -35,7 +42,7 @@ bool isFullPath(const char* path);
 // Whether a name taken from inside a folder stays inside it: not a full
 // path, no root or drive of its own, no ".." part. Pure; any thread.
 bool staysInsideFolder(const char* name);
-// Kind, size and modification time; a missing entry answers 2 or 3.
+// Kind, size and times; a missing entry answers 2 or 3.
 FileError getEntryInfo(const char* path, EntryInfo& info);
 
 enum class FileAccess { read = 1, write = 2, readWrite = 3 };

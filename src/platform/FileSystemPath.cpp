@@ -7,4 +7,9 @@ std::filesystem::path fileSystemPath(const std::string& utf8) { return std::file
 
 std::string programPath(const std::filesystem::path& path) { return path.native(); }
 
+std::string shownPath(const std::string& utf8)
+{
+    return utf8;
+}
+
 } // namespace platform

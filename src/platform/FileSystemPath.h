@@ -12,5 +12,8 @@ namespace platform {
 
 std::filesystem::path fileSystemPath(const std::string& utf8);
 std::string programPath(const std::filesystem::path& path);
+// The path as the system's own file windows write it, for texts a user
+// reads: '\\' between names on Windows, unchanged elsewhere.
+std::string shownPath(const std::string& utf8);
 
 } // namespace platform

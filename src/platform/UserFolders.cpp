@@ -85,4 +85,9 @@ bool resolveFolderLink(const char* linkPath, std::string& target)
     return true;
 }
 
+FolderLinkWords folderLinkWords(const std::string& linkFileName)
+{
+    return {"a symbolic link", linkFileName};
+}
+
 } // namespace platform

@@ -18,4 +18,15 @@ FileError getDocumentsFolder(std::string& path);
 // true; otherwise false with target unchanged.
 bool resolveFolderLink(const char* linkPath, std::string& target);
 
+// For texts a user reads: what the user makes to stand for a folder kept
+// elsewhere, in the system's own words, and the name it goes by in the
+// system's file windows for the given link file name: on Windows "a
+// shortcut", named without the ".lnk" that Explorer hides; elsewhere "a
+// symbolic link", named as it is.
+struct FolderLinkWords {
+    const char* noun;
+    std::string shownName;
+};
+FolderLinkWords folderLinkWords(const std::string& linkFileName);
+
 } // namespace platform

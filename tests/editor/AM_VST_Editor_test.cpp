@@ -3,13 +3,18 @@
 #include "editor/AM_PrivateDataFormat.h"
 #include "gui/graphics/text/AM_FontSettings.h"
 #include "gui/views/AM_MenuTable.h"
+#include "platform/FileSystemPath.h"
 #include "platform/HeadlessMenuPresenter.h"
 #include "platform/HeadlessPopupHost.h"
 #include "platform/SaveForm.h"
 #include "platform/TextPrompt.h"
 #include "platform/ThreeWayQuestion.h"
+#include "platform/UserFolders.h"
+
+#include "TraceCapture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -830,6 +835,84 @@ TEST_F(EditorTest, AGuiScriptThatIsNotSavedIsShownInTheNotice)
     const uint32_t titlePixel = win(e).headlessSurface().pixel(area.x + area.w / 2, area.y + 4);
     EXPECT_EQ(titlePixel & 0xFFFFFFu, 0xB3261Eu) << std::hex << titlePixel;
     dispatch(e, effEditClose);
+    AM_FontSettings::reset();
+}
+
+// Pixels of the window within a few steps of the colour (0xRRGGBB).
+int pixelsNear(const platform::HeadlessSurface& surface, uint32_t rgb)
+{
+    constexpr int kSteps = 24;
+    int count = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x) {
+            const uint32_t p = surface.pixel(x, y);
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near &&
+                       std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) <= kSteps;
+            count += near ? 1 : 0;
+        }
+    return count;
+}
+
+// A plug-in installed without its data folder, or with one that lacks the
+// surface script: the editor says in its window, in words it can draw
+// without the data folder's font, what is missing and where it was looked
+// for, at zoom 1 and 2; the trace says the same.
+TEST_F(EditorTest, AMissingDataFolderOrScriptIsNamedInTheWindow)
+{
+    std::string dataHome;
+    ASSERT_EQ(platform::getDataHomeFolder(dataHome), 0u);
+    struct Case {
+        const char* module; // below the test's folder
+        const char* title;
+        std::string scriptPath;
+        std::string lookedIn; // a place the text names besides the script
+    };
+    const Case cases[] = {
+        {"bare/KestanK4.so", "KestanK4.data is missing",
+         dataHome + "/Orlen/KestanK4/Scripts/KestanK4.txt", dir.file("bare") + "/"},
+        {"KestanK4.so", "The surface script is missing",
+         dir.file("KestanK4.data/Scripts/KestanK4.txt"), "KestanK4.data again"},
+    };
+    constexpr uint32_t kTitleColour = 0xF2A541;
+    constexpr uint32_t kTextColour = 0xE6E9ED;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        dir.makeDir("bare");
+        platform::overrideModulePath(dir.file(c.module).c_str());
+        resetDataFolderSearch();
+        AM_FontSettings::reset();
+        testsupport::TraceCapture trace;
+        AEffect* e = openWithEditor();
+        ASSERT_NE(e, nullptr);
+        idle(e);
+
+        const AM_ViewMan::Notice& notice = vm(e).getShownNotice();
+        EXPECT_EQ(notice.title, c.title);
+        EXPECT_NE(notice.text.find(platform::shownPath(c.scriptPath)), std::string::npos)
+            << notice.text;
+        EXPECT_NE(notice.text.find(platform::shownPath(c.lookedIn)), std::string::npos)
+            << notice.text;
+        std::string said = notice.text;
+        std::replace(said.begin(), said.end(), '\n', ' ');
+        EXPECT_TRUE(trace.contains(notice.title + ": " + said)) << trace.text();
+
+        // Drawn, title and text, at both zooms.
+        for (const float zoom : {1.0f, 2.0f}) {
+            SCOPED_TRACE(zoom);
+            vm(e).setZoom(zoom);
+            idle(e);
+            const platform::HeadlessSurface& shown = win(e).headlessSurface();
+            EXPECT_EQ(shown.width(), int(AM_ViewMan::kMinEditorWidth * zoom));
+            EXPECT_GE(shown.height(), int(AM_ViewMan::kMinEditorHeight * zoom));
+            const int area = int(zoom * zoom);
+            EXPECT_GT(pixelsNear(shown, kTitleColour), 100 * area);
+            EXPECT_GT(pixelsNear(shown, kTextColour), 1000 * area);
+        }
+        dispatch(e, effEditClose);
+        close(e);
+    }
     AM_FontSettings::reset();
 }
 

@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace AM_DataFolder_test {
@@ -253,7 +256,8 @@ void asUnprivilegedUser(const testsupport::TempDir& dir, Check check)
         ::testing::ExitedWithCode(0), "");
 }
 
-void makeReadOnly(const std::string& path)
+// Gives the folder and everything below it the modes.
+void setModes(const std::string& path, mode_t folderMode, mode_t fileMode)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
@@ -267,11 +271,28 @@ void makeReadOnly(const std::string& path)
             ::closedir(folder);
         }
         for (const std::string& name : names)
-            makeReadOnly(path + "/" + name);
-        ::chmod(path.c_str(), 0555);
+            setModes(path + "/" + name, folderMode, fileMode);
+        ::chmod(path.c_str(), folderMode);
     } else {
-        ::chmod(path.c_str(), 0444);
+        ::chmod(path.c_str(), fileMode);
     }
+}
+
+// "" when the presets folder is the one of the data root given, else what
+// it is.
+std::string presetsAreIn(const std::string& root)
+{
+    AM_Directory folder;
+    if (getSpecialFolder(folder, kAM_FolderPresets, 1, kMaker, kProduct) != 0)
+        return "no presets folder";
+    if (narrow(folder.path()) != root + "/Presets/KestanK4/")
+        return "presets in " + narrow(folder.path());
+    return "";
+}
+
+void makeReadOnly(const std::string& path)
+{
+    setModes(path, 0555, 0444);
 }
 
 // A plug-in installed where its user may not write (Program Files,
@@ -292,11 +313,8 @@ TEST_F(DataFolderTest, AFolderBesideThatCannotBeWrittenIsCopiedForTheUserWhoSave
 
     const std::string copy = dir.file("share/KestanK4.data");
     asUnprivilegedUser(dir, [&]() -> std::string {
-        AM_Directory folder;
-        if (getSpecialFolder(folder, kAM_FolderPresets, 1, kMaker, kProduct) != 0)
-            return "no presets folder";
-        if (narrow(folder.path()) != copy + "/Presets/KestanK4/")
-            return "presets in " + narrow(folder.path());
+        if (const std::string failure = presetsAreIn(copy); !failure.empty())
+            return failure;
         if (dir.readFile("share/KestanK4.data/Presets/KestanK4/Factory/Bass.kk4") != "factory bass")
             return "the factory preset was not copied";
         if (dir.readFile("share/KestanK4.data/Scripts/main.txt") != "the user's script")
@@ -310,6 +328,86 @@ TEST_F(DataFolderTest, AFolderBesideThatCannotBeWrittenIsCopiedForTheUserWhoSave
             return "the folder beside the plug-in was written";
         return "";
     });
+}
+
+void makeWritable(const std::string& path)
+{
+    setModes(path, 0755, 0644);
+}
+
+// The installed folder is updated (a new version of the plug-in): the
+// user's copy gets the new surface script and the new factory preset, and
+// keeps the user's own preset and the factory preset the user saved over,
+// whose new version is put beside it.
+TEST_F(DataFolderTest, AnUpdateOfTheReadOnlyFolderReachesTheUsersCopy)
+{
+    dir.writeFile("plugins/KestanK4.data/Scripts/KestanK4.txt", "script 1");
+    dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Basses/Bass.h2p", "bass 1");
+    makeReadOnly(dir.file("plugins"));
+    dir.makeDir("share");
+    ASSERT_EQ(::chmod(dir.file("share").c_str(), 0777), 0);
+    const std::string copy = dir.file("share/KestanK4.data");
+    asUnprivilegedUser(dir, [&]() -> std::string {
+        if (const std::string failure = presetsAreIn(copy); !failure.empty())
+            return failure;
+        dir.writeFile("share/KestanK4.data/Presets/KestanK4/Mine.h2p", "my own");
+        dir.writeFile("share/KestanK4.data/Presets/KestanK4/Basses/Bass.h2p", "my bass");
+        return "";
+    });
+
+    makeWritable(dir.file("plugins"));
+    dir.writeFile("plugins/KestanK4.data/Scripts/KestanK4.txt", "script 2, new controls");
+    dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Leads/New.h2p", "a new preset");
+    dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Basses/Bass.h2p", "bass 2, levelled");
+    makeReadOnly(dir.file("plugins"));
+
+    asUnprivilegedUser(dir, [&]() -> std::string {
+        resetDataFolderSearch();
+        AM_Directory root;
+        if (getDataRootFolder(root) != 0 || narrow(root.path()) != copy + "/")
+            return "the root is " + narrow(root.path());
+        const std::string presets = "share/KestanK4.data/Presets/KestanK4/";
+        const std::pair<std::string, std::string> expected[] = {
+            {"share/KestanK4.data/Scripts/KestanK4.txt", "script 2, new controls"},
+            {presets + "Leads/New.h2p", "a new preset"},
+            {presets + "Mine.h2p", "my own"},
+            {presets + "Basses/Bass.h2p", "my bass"},
+            {presets + "Basses/Bass.h2p.factory", "bass 2, levelled"},
+        };
+        for (const auto& [file, text] : expected)
+            if (dir.readFile(file) != text)
+                return file + " holds " + dir.readFile(file);
+        return "";
+    });
+}
+
+// A copy made before copies kept a record of their factory files: a file
+// that still has the time its factory file had when it was copied is the
+// factory's and gets the new version; one written since is the user's.
+TEST_F(DataFolderTest, ACopyWithoutARecordTellsTheFactorysFilesByTheirTimes)
+{
+    dir.writeFile("plugins/KestanK4.data/Scripts/KestanK4.txt", "script 2, new controls");
+    dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Bass.h2p", "bass 2, levelled");
+    dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Lead.h2p", "lead");
+    dir.writeFile("share/KestanK4.data/Scripts/KestanK4.txt", "script 1");
+    dir.writeFile("share/KestanK4.data/Presets/KestanK4/Bass.h2p", "my bass");
+    dir.writeFile("share/KestanK4.data/Presets/KestanK4/Lead.h2p", "lead");
+    // Copied with its factory time, an hour before the copy was made.
+    timespec times[2] = {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[1]), 0);
+    times[1].tv_sec -= 3600;
+    times[0] = times[1];
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("share/KestanK4.data/Scripts/KestanK4.txt").c_str(),
+                          times, 0),
+              0);
+
+    EXPECT_EQ(special(kAM_FolderPresets), dir.file("share/KestanK4.data") + "/Presets/KestanK4/");
+    EXPECT_EQ(dir.readFile("share/KestanK4.data/Scripts/KestanK4.txt"), "script 2, new controls");
+    EXPECT_EQ(dir.readFile("share/KestanK4.data/Presets/KestanK4/Bass.h2p"), "my bass");
+    EXPECT_EQ(dir.readFile("share/KestanK4.data/Presets/KestanK4/Bass.h2p.factory"),
+              "bass 2, levelled");
+    EXPECT_FALSE(dir.exists("share/KestanK4.data/Presets/KestanK4/Lead.h2p.factory"));
+    EXPECT_TRUE(dir.exists("share/KestanK4.data/factory-files.txt"));
 }
 
 // Once the user has a copy it is the root for every process of that user,

@@ -3,6 +3,7 @@
 #include "foundation/AM_STD.h"
 #include "gui/graphics/AM_Context.h"
 #include "gui/graphics/AM_GuiMessages.h"
+#include "gui/views/AM_NoticePage.h"
 #include "gui/views/AM_ViewMan.h"
 
 #include <algorithm>
@@ -394,7 +395,19 @@ void AM_RootView::draw(AM_Context* context)
     if (context == nullptr || getFirstChildControl() != nullptr ||
         (viewMan_ != nullptr && viewMan_->isEditMode()))
         return;
-    // Nothing to show: say so instead of leaving the window blank.
+    // Nothing to show: say so instead of leaving the window blank, and
+    // when the script is missing, which and where it was looked for.
+    if (viewMan_ != nullptr) {
+        const AM_ViewMan::Notice& notice = viewMan_->getShownNotice();
+        if (!notice.title.empty() || !notice.text.empty()) {
+            // As laid out when the GUI took its size, so that it fits.
+            const AM_NoticePage& page = viewMan_->getShownNoticePage();
+            AM_drawNoticePage(context, bounds_, notice.title,
+                              page.lines.empty() ? AM_layoutNoticePage(context, notice.text)
+                                                 : page);
+            return;
+        }
+    }
     context->setColourPacked(kNoticeBackground);
     context->fillRect(&bounds_);
     context->setColourPacked(kNoticeText);

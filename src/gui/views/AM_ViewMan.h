@@ -19,6 +19,7 @@
 #include "gui/views/AM_ControlTypes.h"
 #include "gui/views/AM_MenuTable.h"
 #include "gui/views/AM_NameIndex.h"
+#include "gui/views/AM_NoticePage.h"
 #include "gui/views/AM_Preferences.h"
 #include "gui/views/AM_UndoList.h"
 #include "gui/views/AM_ViewControl.h"
@@ -157,6 +158,21 @@ public:
     // editor window: tests of parts of the view manager) it stops after the
     // themes and leaves the tree to the caller.
     virtual bool init(const AM_Rect* bounds);
+    // What the GUI says in place of a missing script file (for example
+    // when the plug-in's data folder was not installed): a title and a text
+    // whose paragraphs end in LF, shown while the script at path is missing.
+    // The opener sets it before init, since it knows where the script should
+    // have come from; for any other missing script the GUI names the path.
+    void setMissingScriptNotice(const char* path, const char* title, const char* text);
+    struct Notice {
+        std::string title;
+        std::string text;
+    };
+    // The notice the GUI shows now: the one for the script last loaded
+    // when that script is missing; empty title and text otherwise.
+    const Notice& getShownNotice() const { return shownNotice_; }
+    // Its text as laid out when the GUI took its size (no lines before).
+    const AM_NoticePage& getShownNoticePage() const { return shownPage_; }
     // Called by init right after registerDefaults.
     void setControlInstaller(AM_ControlInstaller installer) { controlInstaller_ = installer; }
     // The smallest editor (GUI units): an empty or missing GUI keeps it.
@@ -562,6 +578,9 @@ protected:
     // cover `content` (growToCover).
     void fitToContent();
     void growToCover(const AM_Rect* content);
+    // After a script load: the notice shown while the script is missing
+    // (the trace says what it says), none once it loaded or exists.
+    void noteScriptLoad(const char* path, bool loaded);
     // The root view as its class (null without one).
     AM_RootView* getRoot() const;
     // Clones the selection at the place of the focused control (the clone
@@ -646,6 +665,10 @@ protected:
     int32_t pendingScript_ = -1;
     uint32_t alternative_ = 0;
     std::string loadedScriptPath_;
+    std::string missingScriptPath_;
+    Notice missingScriptNotice_;
+    Notice shownNotice_;
+    AM_NoticePage shownPage_;
     AM_PreferenceList preferences_;
     // The GUI-script reader's cursors, kept between parseScript calls.
     std::unique_ptr<AM_ScriptState> scriptState;

@@ -2,8 +2,11 @@
 // script record, and fitting the editor to what was loaded.
 
 #include "foundation/AM_STD.h"
+#include "gui/graphics/AM_Context.h"
+#include "gui/views/AM_NoticePage.h"
 #include "gui/views/AM_RootView.h"
 #include "gui/views/AM_ViewMan.h"
+#include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
 #include <algorithm>
@@ -105,6 +108,15 @@ void AM_ViewMan::fitToContent()
         first->offsetBy(top.x - content.x, top.y - content.y, true);
         width = std::min(std::trunc(content.w), kMaxEditorSide);
         height = std::min(std::trunc(content.h), kMaxEditorSide);
+    } else if (!shownNotice_.title.empty() || !shownNotice_.text.empty()) {
+        // The page that says what is missing, as large as its text needs.
+        if (AM_Context* context = getContext()) {
+            if (const char* fonts = getPath(kPathFonts))
+                context->setFontFolder(fonts);
+        }
+        shownPage_ = AM_layoutNoticePage(getContext(), shownNotice_.text);
+        width = AM_NoticePage::kWidth;
+        height = std::min(std::trunc(shownPage_.height), kMaxEditorSide);
     } else {
         AM_STD::printv("The GUI is empty: the editor keeps its smallest size");
     }
@@ -115,6 +127,28 @@ void AM_ViewMan::fitToContent()
     for (AM_Rect& slot : dirtyRects_)
         slot = AM_Rect{};
     dirty_ = 0;
+}
+
+void AM_ViewMan::setMissingScriptNotice(const char* path, const char* title, const char* text)
+{
+    missingScriptPath_ = path != nullptr ? path : "";
+    missingScriptNotice_ = {title != nullptr ? title : "", text != nullptr ? text : ""};
+}
+
+void AM_ViewMan::noteScriptLoad(const char* path, bool loaded)
+{
+    shownNotice_ = Notice{};
+    shownPage_ = AM_NoticePage{};
+    if (loaded || path == nullptr || path[0] == 0 ||
+        platform::queryEntry(path) != platform::EntryKind::missing)
+        return;
+    if (path == missingScriptPath_)
+        shownNotice_ = missingScriptNotice_;
+    else
+        shownNotice_ = {"The GUI script is missing", std::string("It was looked for at:\n") + path};
+    std::string said = shownNotice_.text;
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    AM_STD::printv("%s: %s", shownNotice_.title.c_str(), said.c_str());
 }
 
 void AM_ViewMan::growToCover(const AM_Rect* content)
@@ -160,6 +194,7 @@ bool AM_ViewMan::loadScript(int32_t index)
     }
     setPath(kPathCurrentScript, path.c_str());
     const bool loaded = loadScriptFile(path.c_str(), editorSetupMode_);
+    noteScriptLoad(path.c_str(), loaded);
     fitToContent();
 
     if (editRoot_ != nullptr)

@@ -272,13 +272,11 @@ bool AM_ViewMan::init(const AM_Rect* bounds)
         setPath(kPathCurrentScript, inScripts(scripts, std::string(getPluginName()) + ".txt").c_str());
     }
     newRootView();
+    const bool loaded = loadScriptFile(getPath(kPathCurrentScript), guiEditing ? 1 : 0);
+    noteScriptLoad(getPath(kPathCurrentScript), loaded);
+    fitToContent();
     if (!guiEditing) {
-        loadScriptFile(getPath(kPathCurrentScript), 0);
-        fitToContent();
         editRoot_->setVisible(true, kAllLayers, false);
-    } else {
-        loadScriptFile(getPath(kPathCurrentScript), 1);
-        fitToContent();
     }
 
     if (interface_ != nullptr) {

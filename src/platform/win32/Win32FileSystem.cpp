@@ -51,6 +51,13 @@ DWORD attributesOf(const std::wstring& path)
     return ::GetFileAttributesW(path.c_str());
 }
 
+int64_t msSince1970(const FILETIME& time)
+{
+    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                               time.dwLowDateTime);
+    return (ticks - kFileTimeOf1970) / kFileTimeTicksPerMs;
+}
+
 bool isFolder(const std::wstring& path)
 {
     const DWORD attributes = attributesOf(path);
@@ -123,10 +130,8 @@ FileError getEntryInfo(const char* path, EntryInfo& info)
     info.kind = folder ? EntryKind::folder : EntryKind::file;
     info.size = folder ? 0
                        : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    const int64_t ticks = static_cast<int64_t>(
-        (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-        data.ftLastWriteTime.dwLowDateTime);
-    info.modifiedMs = (ticks - kFileTimeOf1970) / kFileTimeTicksPerMs;
+    info.modifiedMs = msSince1970(data.ftLastWriteTime);
+    info.placedMs = msSince1970(data.ftCreationTime);
     return fileerror::kNone;
 }
 

@@ -14,4 +14,13 @@ std::string programPath(const std::filesystem::path& path)
     return win32::toProgramPath(path.native());
 }
 
+std::string shownPath(const std::string& utf8)
+{
+    std::string shown = utf8;
+    for (char& c : shown)
+        if (c == '/')
+            c = '\\';
+    return shown;
+}
+
 } // namespace platform

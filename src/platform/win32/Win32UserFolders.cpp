@@ -229,4 +229,12 @@ bool resolveFolderLink(const char* linkPath, std::string& target)
     return true;
 }
 
+FolderLinkWords folderLinkWords(const std::string& linkFileName)
+{
+    std::string shown = linkFileName;
+    if (win32::endsWithLinkSuffix(shown))
+        shown.resize(shown.size() - (sizeof win32::kLinkSuffix - 1));
+    return {"a shortcut", shown};
+}
+
 } // namespace platform

@@ -62,7 +62,9 @@ protected:
 
     // Opens the editor with the GUI script text (none: no script file) at
     // the GUI scale, through the whole init.
-    void openEditor(const char* gui, float scale)
+    // notice: what the opener says when the script is missing (none: the
+    // view manager's own words).
+    void openEditor(const char* gui, float scale, const char* noticeText = nullptr)
     {
         ui.scale = scale;
         // The engine's state before the editor opens.
@@ -75,6 +77,9 @@ protected:
         vm->setProcessDescription(&info);
         vm->setControlInstaller(&AM_installStandardControls);
         vm->setPath(kPathScripts, (dir.path() + "/").c_str());
+        if (noticeText != nullptr)
+            vm->setMissingScriptNotice(dir.file("TestSynth.txt").c_str(),
+                                       "KestanK4.data is missing", noticeText);
         const AM_Rect editor{0, 0, 800, 600};
         ASSERT_TRUE(vm->init(&editor));
     }
@@ -158,13 +163,20 @@ TEST_F(OpenGuiTest, AMissingOrEmptyScriptOpensAtTheSmallestSizeWithANotice)
         EXPECT_EQ(top->getBounds().h, AM_ViewMan::kMinEditorHeight);
         EXPECT_EQ(vm->getRootView()->getFirstChildControl(), nullptr);
         EXPECT_EQ(context()->bufferWidth(), int(2 * AM_ViewMan::kMinEditorWidth));
-        EXPECT_EQ(ui.windowSizes.back(),
-                  std::make_pair(int(2 * AM_ViewMan::kMinEditorWidth),
-                                 int(2 * AM_ViewMan::kMinEditorHeight)));
-        EXPECT_TRUE(trace.contains("The GUI is empty"));
+        EXPECT_EQ(ui.windowSizes.back(), std::make_pair(int(2 * AM_ViewMan::kMinEditorWidth),
+                                                        int(2 * AM_ViewMan::kMinEditorHeight)));
         vm->repaintAll();
         if (gui == nullptr) {
+            // Missing: the GUI says which file it looked for, and so does the trace.
             EXPECT_TRUE(trace.contains("Empty File..."));
+            EXPECT_EQ(vm->getShownNotice().title, "The GUI script is missing");
+            EXPECT_EQ(vm->getShownNotice().text,
+                      "It was looked for at:\n" + dir.file("TestSynth.txt"));
+            EXPECT_TRUE(trace.contains("The GUI script is missing: It was looked for at: " +
+                                       dir.file("TestSynth.txt") + "\n"));
+        } else {
+            EXPECT_TRUE(trace.contains("The GUI is empty"));
+            EXPECT_EQ(vm->getShownNotice().title, "");
             EXPECT_EQ(testsupport::compareWithGolden("open_gui_empty_z2", context()->pixels(),
                                                      context()->bufferWidth(),
                                                      context()->bufferHeight(),
@@ -175,6 +187,38 @@ TEST_F(OpenGuiTest, AMissingOrEmptyScriptOpensAtTheSmallestSizeWithANotice)
         ControlTestAccess::reset();
         ui.windowSizes.clear();
         dir.writeFile("TestSynth.txt", "");
+    }
+}
+
+// The opener's notice for a missing script (a plug-in installed without its
+// data folder), at zooms 1 and 2: the GUI grows as tall as the text needs,
+// and a path too long for a line breaks after its separators.
+TEST_F(OpenGuiTest, AMissingScriptShowsTheOpenersNoticeAsTallAsItsText)
+{
+    const char* text =
+        "The editor draws its surface from the folder KestanK4.data, which comes with the "
+        "plug-in and belongs beside its file. It was not found in:\n"
+        "/home/somebody/Music/Studio/Plug-ins/Instruments/Synthesizers/VST 2/\n"
+        "The surface script was not found in its place either:\n"
+        "/home/somebody/.local/share/Orlen/KestanK4/Scripts/KestanK4.txt\n"
+        "\n"
+        "Put KestanK4.data (or a symbolic link to it named KestanK4.data.lnk) beside the "
+        "plug-in's file, then start the host again.";
+    for (const float zoom : {1.0f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        openEditor(nullptr, zoom == 1.0f ? 0.0f : 2.0f, text);
+        EXPECT_EQ(vm->getShownNotice().title, "KestanK4.data is missing");
+        const AM_Rect bounds = vm->getTopControl()->getBounds();
+        EXPECT_EQ(bounds.w, AM_ViewMan::kMinEditorWidth);
+        EXPECT_GT(bounds.h, AM_ViewMan::kMinEditorHeight);
+        vm->repaintAll();
+        const std::string name = zoom == 1.0f ? "open_gui_missing_z1" : "open_gui_missing_z2";
+        EXPECT_EQ(testsupport::compareWithGolden(
+                      name, context()->pixels(), context()->bufferWidth(),
+                      context()->bufferHeight(), context()->bufferWidth() * 4, 1),
+                  "");
+        vm.reset();
+        ControlTestAccess::reset();
     }
 }
 

@@ -131,6 +131,7 @@ TEST_F(ContextText, NothingOutsideTheClipOrWithoutFont)
     // No font file anywhere: nothing drawn, width 0, nothing breaks.
     AM_FontSettings::reset();
     AM_FontSettings::setFolder("/nonexistent/");
+    AM_FontSettings::setStandInFaces({});
     testsupport::HeadlessCanvas bare(100, 40, 1.0f);
     bare.begin();
     bare.context().setFontSize(12);

@@ -3,6 +3,7 @@
 // UTF-8 bytes, a shell link can stand for the data folder, and listings are
 // sorted as on every platform.
 #include "foundation/AM_DataFolder.h"
+#include "foundation/AM_DataFolderCopy.h"
 #include "foundation/AM_Directory.h"
 #include "platform/FileSystem.h"
 #include "platform/Module.h"
@@ -398,6 +399,32 @@ TEST_F(Win32DataRoot, TheFolderWinsOverTheLinkAndABrokenLinkFallsBackToTheDataHo
     platform::win32::overrideDataHomeFolder(dir_.file("Home").c_str());
 }
 
+// The user's copy of a data folder installed where the user may not write
+// (made here as the first start made it: Wine runs as a user who may write
+// anywhere) is brought up to date when a new version is installed, keeping
+// the user's own preset and the factory preset the user saved over.
+TEST_F(Win32DataRoot, AnUpdateOfTheInstalledFolderReachesTheUsersCopy)
+{
+    const std::string installed = moduleFolder_ + "/KestanK4.data";
+    dir_.writeFile("Plugins/KestanK4.data/Scripts/KestanK4.txt", "script 1");
+    dir_.writeFile("Plugins/KestanK4.data/Presets/KestanK4/Basses/Bass.h2p", "bass 1");
+    ASSERT_TRUE(AM_updateDataFolderCopy(installed, dir_.file("Home/KestanK4.data")));
+    dir_.writeFile("Home/KestanK4.data/Presets/KestanK4/Mine.h2p", "my own");
+    dir_.writeFile("Home/KestanK4.data/Presets/KestanK4/Basses/Bass.h2p", "my bass");
+
+    dir_.writeFile("Plugins/KestanK4.data/Scripts/KestanK4.txt", "script 2, new controls");
+    dir_.writeFile("Plugins/KestanK4.data/Presets/KestanK4/Leads/New.h2p", "a new preset");
+    dir_.writeFile("Plugins/KestanK4.data/Presets/KestanK4/Basses/Bass.h2p", "bass 2, levelled");
+    EXPECT_EQ(root(), dir_.file("Home/KestanK4.data") + "/");
+
+    const std::string presets = "Home/KestanK4.data/Presets/KestanK4/";
+    EXPECT_EQ(dir_.readFile("Home/KestanK4.data/Scripts/KestanK4.txt"), "script 2, new controls");
+    EXPECT_EQ(dir_.readFile(presets + "Leads/New.h2p"), "a new preset");
+    EXPECT_EQ(dir_.readFile(presets + "Mine.h2p"), "my own");
+    EXPECT_EQ(dir_.readFile(presets + "Basses/Bass.h2p"), "my bass");
+    EXPECT_EQ(dir_.readFile(presets + "Basses/Bass.h2p.factory"), "bass 2, levelled");
+}
+
 TEST(Win32Folders, ANonLinkIsNoFolderLinkAndProbingCreatesNothing)
 {
     testsupport::TempDir dir;
@@ -407,6 +434,11 @@ TEST(Win32Folders, ANonLinkIsNoFolderLinkAndProbingCreatesNothing)
     EXPECT_FALSE(platform::resolveFolderLink(dir.file("plain.lnk").c_str(), target));
     EXPECT_FALSE(platform::resolveFolderLink(dir.file("folder").c_str(), target));
     EXPECT_EQ(target, "unchanged");
+
+    // Texts name a link as Explorer shows it.
+    const platform::FolderLinkWords words = platform::folderLinkWords("KestanK4.data.lnk");
+    EXPECT_STREQ(words.noun, "a shortcut");
+    EXPECT_EQ(words.shownName, "KestanK4.data");
 
     EXPECT_TRUE(platform::win32::canCreateFilesIn(dir.path().c_str()));
     EXPECT_FALSE(platform::win32::canCreateFilesIn(dir.file("missing").c_str()));

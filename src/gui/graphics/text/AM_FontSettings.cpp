@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <utility>
+
 namespace AM_FontSettings {
 namespace {
 
@@ -15,6 +17,10 @@ struct Settings {
     std::string folder;
     ResolvedFont measuring;
     ResolvedFont drawing;
+    // The same face installed for the system, then common sans faces of
+    // Linux and Windows.
+    std::vector<std::string> standIns = {"Vera.ttf", "DejaVu Sans", "Liberation Sans", "Segoe UI",
+                                         "Tahoma",   "Arial",       "Noto Sans"};
 };
 
 Settings& settings()
@@ -70,6 +76,16 @@ void resolve(FontUse use, std::string path)
         return;
     font.path = std::move(path);
     font.resolved = true;
+}
+
+void setStandInFaces(std::vector<std::string> faces)
+{
+    settings().standIns = std::move(faces);
+}
+
+const std::vector<std::string>& standInFaces()
+{
+    return settings().standIns;
 }
 
 void reset()

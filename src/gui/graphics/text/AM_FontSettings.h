@@ -6,6 +6,7 @@
 // GUI thread only; shared by all editors without locking.
 
 #include <string>
+#include <vector>
 
 namespace AM_FontSettings {
 
@@ -29,7 +30,14 @@ bool isResolved(FontUse use);
 // Chooses the font file for a use once; later calls keep it.
 void resolve(FontUse use, std::string path);
 
-// Forgets everything (size 0, no folder, nothing resolved). For tests.
+// Installed faces (family or file names) that stand in, in this order, for
+// the default face when the font folder lacks it, so that text is still
+// drawn when the data folder was not installed.
+void setStandInFaces(std::vector<std::string> faces);
+const std::vector<std::string>& standInFaces();
+
+// Forgets everything (size 0, no folder, nothing resolved, the program's
+// stand-in faces). For tests.
 void reset();
 
 } // namespace AM_FontSettings

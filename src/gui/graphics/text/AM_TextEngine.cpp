@@ -204,6 +204,26 @@ struct AM_TextEngine::Impl {
         return *cache;
     }
 
+    // The default face of the font folder; when it does not load (the data
+    // folder was not installed), the first stand-in face that is installed
+    // and loads, so that text, above all the notice saying so, is drawn.
+    std::string defaultFace(agg::glyph_rendering rendering)
+    {
+        const std::string inFolder = AM_FontSettings::folder() + AM_FontSettings::kDefaultFontFile;
+        if (loadFont(inFolder, rendering))
+            return inFolder;
+        std::string installed;
+        for (const std::string& face : AM_FontSettings::standInFaces()) {
+            if (platform::findSystemFontFile(face.c_str(), installed) &&
+                loadFont(installed, rendering)) {
+                AM_STD::printv("No %s: the text is drawn with %s", inFolder.c_str(),
+                               installed.c_str());
+                return installed;
+            }
+        }
+        return inFolder;
+    }
+
     // The font file for a use, chosen on the first call of the process: a
     // system font for a name beginning with '#' when it is installed and
     // loads, otherwise the default face of the font folder.
@@ -214,12 +234,12 @@ struct AM_TextEngine::Impl {
             settingValid = false;
             const char* name = style.fontFileName != nullptr ? style.fontFileName : "";
             std::string systemPath;
+            const agg::glyph_rendering rendering = renderingOf(style.glyphMode);
             if (name[0] == kSystemFontMark && platform::findSystemFontFile(name + 1, systemPath) &&
-                loadFont(systemPath, renderingOf(style.glyphMode)))
+                loadFont(systemPath, rendering))
                 AM_FontSettings::resolve(use, systemPath);
             else
-                AM_FontSettings::resolve(use, AM_FontSettings::folder() +
-                                                  AM_FontSettings::kDefaultFontFile);
+                AM_FontSettings::resolve(use, defaultFace(rendering));
             if (use == AM_FontSettings::FontUse::drawing)
                 AM_STD::printv("Fontpath: %s", AM_FontSettings::fontPath(use).c_str());
         }

@@ -103,6 +103,7 @@ TEST_F(TextEngine, MissingFontMeasuresZeroAndDrawsNothing)
     testsupport::TempDir empty;
     AM_FontSettings::reset();
     AM_FontSettings::setFolder(empty.path().c_str());
+    AM_FontSettings::setStandInFaces({});
     AM_FontSettings::setSize(12);
     EXPECT_EQ(engine.textWidth("Text", style), 0.0f);
     Canvas canvas(40, 20);
@@ -110,6 +111,28 @@ TEST_F(TextEngine, MissingFontMeasuresZeroAndDrawsNothing)
     EXPECT_EQ(canvas.inkBounds().x1, -1);
     EXPECT_EQ(trace.standardOutput(), "No load font, arrrgh!\n");
     EXPECT_TRUE(trace.contains("Fontpath: " + empty.path() + "/Vera.ttf\n"));
+    AM_FontSettings::reset();
+}
+
+// A font folder without the default face (a plug-in installed without its
+// data folder): an installed face stands in, so the text is still read.
+TEST_F(TextEngine, AnInstalledFaceStandsInForAMissingDefaultFace)
+{
+    std::string installed;
+    if (!platform::findSystemFontFile("DejaVu Sans", installed))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    testsupport::TempDir empty;
+    AM_FontSettings::reset();
+    AM_FontSettings::setFolder(empty.path().c_str());
+    AM_FontSettings::setStandInFaces({"No Such Face", "DejaVu Sans"});
+    AM_FontSettings::setSize(12);
+    EXPECT_GT(engine.textWidth("Text", style), 0.0f);
+    Canvas canvas(40, 20);
+    engine.drawLine(canvas.buffer, canvas.whole(), kBlack, "Text", 2, 15, 12, style);
+    EXPECT_GE(canvas.inkBounds().x1, 0);
+    EXPECT_TRUE(
+        trace.contains("No " + empty.path() + "/Vera.ttf: the text is drawn with " + installed));
+    AM_FontSettings::reset();
 }
 
 // Data folders lie wherever users put plug-ins, under names in any script
