@@ -488,6 +488,76 @@ TEST_F(ModuleEditorTest, TheModuleUnloadsAfterItsEditorHasDrawnOnTheMainThreadAn
     EXPECT_EQ(::GetModuleHandleW(L"KestanK4.dll"), nullptr) << "unloaded on another thread";
 }
 
+// The kernel handles the process holds: the system's count, or where it
+// keeps none (Wine answers 0) those of the system's list of every process's
+// handles that are this process's. -1 when neither can be had.
+long processHandles()
+{
+    DWORD count = 0;
+    if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0)
+        return long(count);
+    struct Entry {
+        void* object;
+        ULONG_PTR process;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT backTrace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct List {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        Entry entries[1];
+    };
+    constexpr ULONG kExtendedHandleInformation = 64;
+    constexpr LONG kLengthMismatch = LONG(0xC0000004);
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"),
+                                                 "NtQuerySystemInformation")));
+    if (query == nullptr)
+        return -1;
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        ULONG length = 0;
+        const LONG status = query(kExtendedHandleInformation, buffer.data(),
+                                  ULONG(buffer.size()), &length);
+        if (status == kLengthMismatch && buffer.size() < (size_t(1) << 28)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (status != 0)
+            return -1;
+        break;
+    }
+    const auto* list = reinterpret_cast<const List*>(buffer.data());
+    const ULONG_PTR self = ::GetCurrentProcessId();
+    long mine = 0;
+    for (ULONG_PTR i = 0; i < list->count; ++i)
+        mine += list->entries[i].process == self ? 1 : 0;
+    return mine;
+}
+
+// A host that loads the module, makes an instance, shows its editor, closes
+// and unloads it, again and again on one thread, keeps no handle of it:
+// neither the thread library's record of the thread (made by the module's
+// first guarded static) nor anything else.
+TEST_F(ModuleEditorTest, LoadingAndUnloadingAgainAndAgainLeavesNoHandlesBehind)
+{
+    const std::string path = dir.file("module/KestanK4.dll");
+    // The first time loads what the process keeps once: the system's own
+    // DLLs, OLE, the fonts.
+    ASSERT_EQ(showEditorOnceAndUnload(path), "");
+    const long before = processHandles();
+    ASSERT_GT(before, 0);
+    constexpr int kCycles = 5;
+    for (int i = 0; i < kCycles; ++i)
+        ASSERT_EQ(showEditorOnceAndUnload(path), "") << "cycle " << i;
+    EXPECT_EQ(processHandles(), before);
+}
+
 // The project's test host, run as a user runs it from a command prompt, on
 // the module in a folder named in scripts no single code page holds: it
 // loads the module and saves the program where it is told.
