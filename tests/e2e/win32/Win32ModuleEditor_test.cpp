@@ -558,6 +558,54 @@ TEST_F(ModuleEditorTest, LoadingAndUnloadingAgainAndAgainLeavesNoHandlesBehind)
     EXPECT_EQ(processHandles(), before);
 }
 
+// Runs a program of the build (it lies beside this test) with arguments, as
+// a user runs it from a command prompt, and waits for it: its exit status,
+// or a failure.
+struct ProgramRun {
+    std::string failure;
+    DWORD status = 1;
+};
+ProgramRun runBesideTest(const std::wstring& program, const std::wstring& arguments)
+{
+    ProgramRun run;
+    wchar_t self[MAX_PATH] = {};
+    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) {
+        run.failure = "this test's path is unknown";
+        return run;
+    }
+    std::wstring path(self);
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + program;
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        run.failure = "the program did not start";
+        return run;
+    }
+    ::CloseHandle(process.hThread);
+    // Bounded only so that a hang fails the test instead of stopping it.
+    const DWORD waited = ::WaitForSingleObject(
+        process.hProcess, DWORD(std::chrono::milliseconds(win32test::kPatience).count()));
+    ::GetExitCodeProcess(process.hProcess, &run.status);
+    if (waited != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.hProcess, 1);
+        run.failure = "the program did not end";
+    }
+    ::CloseHandle(process.hProcess);
+    return run;
+}
+
+// A quoted command-line argument of a UTF-8 path.
+std::wstring quoted(const std::string& path)
+{
+    return L"\"" + platform::win32::toWide(path) + L"\"";
+}
+
+// A folder named in scripts no single code page holds.
+const char* const kAnyScriptName = "J\xC3\xB6rg \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC";
+
 // The project's test host, run as a user runs it from a command prompt, on
 // the module in a folder named in scripts no single code page holds: it
 // loads the module and saves the program where it is told.
@@ -568,36 +616,44 @@ TEST_F(ModuleEditorTest, TheTestHostTakesPathsInAnyScriptFromItsCommandLine)
     dir.makeDir("plain");
     surfacetest::populateDataFolder(dir.file("plain/KestanK4.data"));
     fs::copy_file(KK_PLUGIN_MODULE, dir.file("plain/KestanK4.dll"));
-    const std::string folder = dir.file("J\xC3\xB6rg \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    const std::string folder = dir.file(kAnyScriptName);
     ASSERT_TRUE(::MoveFileW(platform::win32::toWide(dir.file("plain")).c_str(),
                             platform::win32::toWide(folder).c_str()));
-    const std::wstring saved = platform::win32::toWide(folder + "/Zustand \xC3\xBC.fxp");
+    const std::string saved = folder + "/Zustand \xC3\xBC.fxp";
 
-    wchar_t self[MAX_PATH] = {};
-    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    std::wstring host(self);
-    host = host.substr(0, host.find_last_of(L"\\/") + 1) + L"kk-vsthost.exe";
-    std::wstring commandLine = L"\"" + host + L"\" --plugin \"" +
-                               platform::win32::toWide(folder + "/KestanK4.dll") +
-                               L"\" --save-program \"" + saved + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(host.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                 nullptr, nullptr, &startup, &process));
-    ::CloseHandle(process.hThread);
-    // Bounded only so that a hang fails the test instead of stopping it.
-    const DWORD waited = ::WaitForSingleObject(
-        process.hProcess, DWORD(std::chrono::milliseconds(win32test::kPatience).count()));
-    DWORD status = 1;
-    ::GetExitCodeProcess(process.hProcess, &status);
-    if (waited != WAIT_OBJECT_0)
-        ::TerminateProcess(process.hProcess, 1);
-    ::CloseHandle(process.hProcess);
-    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the host did not end";
-    EXPECT_EQ(status, 0u);
-    EXPECT_NE(::GetFileAttributesW(saved.c_str()), INVALID_FILE_ATTRIBUTES)
+    const ProgramRun run =
+        runBesideTest(L"kk-vsthost.exe", L"--plugin " + quoted(folder + "/KestanK4.dll") +
+                                             L" --save-program " + quoted(saved));
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(::GetFileAttributesW(platform::win32::toWide(saved).c_str()), INVALID_FILE_ATTRIBUTES)
         << "the program was saved";
+}
+
+// The test host's screenshot of the editor and the image maker's images go
+// into folders named in any script.
+TEST_F(ModuleEditorTest, TheScreenshotAndTheImagesAreWrittenIntoFoldersNamedInAnyScript)
+{
+    dir.makeDir("plain");
+    const std::string folder = dir.file(kAnyScriptName);
+    ASSERT_TRUE(::MoveFileW(platform::win32::toWide(dir.file("plain")).c_str(),
+                            platform::win32::toWide(folder).c_str()));
+    const std::string shot = folder + "/Bild \xC3\xA4.png";
+    ProgramRun run = runBesideTest(
+        L"kk-vsthost.exe", L"--plugin " + quoted(dir.file("module/KestanK4.dll")) +
+                               L" --editor --idles 10 --screenshot " + quoted(shot));
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(::GetFileAttributesW(platform::win32::toWide(shot).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the screenshot was written";
+
+    const std::string images = folder + "/Images";
+    run = runBesideTest(L"kk-imagemaker.exe", L"--out " + quoted(images));
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(::GetFileAttributesW(platform::win32::toWide(images + "/Animations").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << "the images were drawn";
 }
 
 // A host that does not size its windows for the editor (it does not answer
