@@ -89,7 +89,8 @@ protected:
     // The module in the test host, played for a block (what its start-up
     // files set reaches the engine, as in a host that plays), its editor
     // open in the host's window and idled until it has drawn.
-    bool openModule()
+    // The module loaded and started, its editor not open.
+    bool loadModule()
     {
         std::string error;
         if (!module_.load(dir.file("module/KestanK4.dll"), vsthost::HostSettings{}, error)) {
@@ -97,6 +98,24 @@ protected:
             return false;
         }
         module_.start();
+        return true;
+    }
+    // The centre of the size switch in the editor's window, from the test's
+    // own copy of the surface; false when the surface has none.
+    bool sizeSwitchCentre(int& x, int& y)
+    {
+        AEffect* e = layout();
+        AM_ViewControl* found =
+            e != nullptr ? vm(e).findControl(vm(e).getRootView(), "GuiSize") : nullptr;
+        if (found != nullptr)
+            surfacetest::centreOf(vm(e), found, x, y);
+        return found != nullptr;
+    }
+    bool openModule()
+    {
+        if (!loadModule())
+            return false;
+        std::string error;
         std::vector<std::vector<float>> in(size_t(std::max(module_.numInputs(), 0)),
                                            std::vector<float>(kBlockFrames));
         std::vector<std::vector<float>> out(size_t(std::max(module_.numOutputs(), 0)),
@@ -271,16 +290,12 @@ std::thread chooseFromMenu(DWORD guiThread, std::wstring prefix, MenuChoice& res
 // drawn at the new zoom.
 TEST_F(ModuleEditorTest, TheSizeSwitchsMenuResizesTheHostsWindowAndTheEditors)
 {
-    AEffect* e = layout();
-    ASSERT_NE(e, nullptr);
-    AM_ViewControl* root = vm(e).getRootView();
-    AM_ViewControl* sizeSwitch = vm(e).findControl(root, "GuiSize");
-    if (sizeSwitch == nullptr && surfacetest::usingStandIn())
-        GTEST_SKIP() << "the stand-in surface has no size switch";
-    ASSERT_NE(sizeSwitch, nullptr);
     int x = 0;
     int y = 0;
-    surfacetest::centreOf(vm(e), sizeSwitch, x, y);
+    const bool hasSwitch = sizeSwitchCentre(x, y);
+    if (!hasSwitch && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_TRUE(hasSwitch);
 
     ASSERT_TRUE(openModule());
     int width = 0;
@@ -661,10 +676,7 @@ TEST_F(ModuleEditorTest, TheScreenshotAndTheImagesAreWrittenIntoFoldersNamedInAn
 // frame window's client area: both grow to show the whole editor.
 TEST_F(ModuleEditorTest, InAHostThatDoesNotSizeItsWindowsTheWindowsAroundTheEditorGrow)
 {
-    std::string error;
-    ASSERT_TRUE(module_.load(dir.file("module/KestanK4.dll"), vsthost::HostSettings{}, error))
-        << error;
-    module_.start();
+    ASSERT_TRUE(loadModule());
     const HWND frame =
         ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 320,
                           240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -693,6 +705,62 @@ TEST_F(ModuleEditorTest, InAHostThatDoesNotSizeItsWindowsTheWindowsAroundTheEdit
     EXPECT_EQ(innerClient.bottom, height);
     EXPECT_EQ(frameClient.right, width) << "the frame window shows the whole editor";
     EXPECT_EQ(frameClient.bottom, height);
+}
+
+// A host whose editor window is its own top-level window, which it does not
+// size for the editor: the window grows so that its client area shows the
+// whole editor, when it opens and at every size the size switch chooses.
+TEST_F(ModuleEditorTest, InAHostsOwnWindowThatItDoesNotSizeTheWholeEditorShows)
+{
+    int x = 0;
+    int y = 0;
+    const bool hasSwitch = sizeSwitchCentre(x, y);
+    if (!hasSwitch && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_TRUE(hasSwitch);
+
+    ASSERT_TRUE(loadModule());
+    host_ = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 320,
+                              240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr);
+    ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+    editor_ = ::GetWindow(host_, GW_CHILD);
+    ASSERT_NE(editor_, nullptr);
+    const auto shown = [&](int& width, int& height) {
+        ERect* rect = nullptr;
+        module_.dispatch(effEditGetRect, 0, 0, &rect);
+        width = rect != nullptr ? rect->right - rect->left : 0;
+        height = rect != nullptr ? rect->bottom - rect->top : 0;
+        RECT client{};
+        ::GetClientRect(host_, &client);
+        RECT placed{};
+        ::GetWindowRect(editor_, &placed);
+        ::MapWindowPoints(HWND_DESKTOP, host_, reinterpret_cast<POINT*>(&placed), 2);
+        return placed.left == 0 && placed.top == 0 && client.right == width &&
+               client.bottom == height && placed.right == width && placed.bottom == height;
+    };
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(shown(width, height)) << "the editor is " << width << " x " << height;
+    EXPECT_GT(width, 320);
+
+    MenuChoice choice;
+    std::thread chooser = chooseFromMenu(::GetCurrentThreadId(), L"huge", choice);
+    click(x, y);
+    const int wantWidth = width * 2;
+    const auto until = std::chrono::steady_clock::now() + win32test::kPatience;
+    bool grown = false;
+    while (!grown && std::chrono::steady_clock::now() < until) {
+        win32test::serveMessages();
+        module_.dispatch(effEditIdle);
+        grown = shown(width, height) && width == wantWidth;
+        std::this_thread::sleep_for(win32test::kSlice);
+    }
+    chooser.join();
+    ASSERT_EQ(choice.failure, "");
+    module_.dispatch(effEditClose);
+    ::DestroyWindow(host_);
+    EXPECT_TRUE(grown) << "the editor is " << width << " x " << height;
 }
 
 } // namespace
