@@ -127,6 +127,7 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     window_->setDropTarget(this);
     window_->setIdleClient(this);
 
+    setRectSize(width, height);
     sizeWindow(width, height);
     return true;
 }
@@ -205,7 +206,11 @@ bool AM_VST_Editor::sizeWindow(int32_t width, int32_t height)
 {
     if (viewManager_)
         viewManager_->invalidateRect(nullptr);
-    return AM_VST_EditorBase::sizeWindow(width, height);
+    const bool sized = AM_VST_EditorBase::sizeWindow(width, height);
+    // The overlays draw at the GUI's zoom, whether the window took the new
+    // size or kept its own.
+    applyZoomToDialogs();
+    return sized;
 }
 
 void AM_VST_Editor::resizeView(int32_t width, int32_t height)
@@ -219,7 +224,6 @@ void AM_VST_Editor::resizeView(int32_t width, int32_t height)
         if (!window_->resize(width, height))
             AM_STD::printv("Editor: the window was not resized to %d %d", width, height);
     }
-    applyZoomToDialogs();
 }
 
 void AM_VST_Editor::growHostWindow(int32_t width, int32_t height)

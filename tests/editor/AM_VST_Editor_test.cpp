@@ -107,6 +107,33 @@ TEST_F(EditorTest, TheRectangleFollowsEveryResizeAndTheHostIsAsked)
     (void)panel;
 }
 
+// A host that can size windows but refuses a size keeps its window, and the
+// editor's window and rectangle keep theirs; the next size it agrees to is
+// taken.
+TEST_F(EditorTest, ASizeTheHostRefusesLeavesTheWindowAndTheRectangleAsTheyWere)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    buildPanel(vm(e), ui(e));
+    host.sizes.clear();
+    host.refusesSizes = true;
+    vm(e).setZoom(2.0f);
+    EXPECT_EQ(host.sizes, std::vector<std::string>{"600x400"}) << "the host was asked";
+    EXPECT_EQ(win(e).width(), 300);
+    EXPECT_EQ(win(e).height(), 200);
+    EXPECT_EQ(rect(e).right, 300);
+    EXPECT_EQ(rect(e).bottom, 200);
+    EXPECT_FALSE(ed(e).sizeWindow(500, 300));
+    EXPECT_EQ(win(e).width(), 300);
+
+    host.refusesSizes = false;
+    vm(e).setZoom(1.5f);
+    EXPECT_EQ(win(e).width(), 450);
+    EXPECT_EQ(win(e).height(), 300);
+    EXPECT_EQ(rect(e).right, 450);
+    EXPECT_EQ(rect(e).bottom, 300);
+}
+
 // A host that cannot size windows is not asked; the editor's window has the
 // host's window that holds it follow instead.
 TEST_F(EditorTest, ForAHostThatCannotSizeWindowsTheHostsWindowIsGrown)

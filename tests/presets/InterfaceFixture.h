@@ -224,7 +224,7 @@ public:
                    std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0;
         case audioMasterSizeWindow:
             host->sizes.push_back(std::to_string(index) + "x" + std::to_string(value));
-            return 1;
+            return host->refusesSizes ? 0 : 1;
         case audioMasterWantMidi:
         case audioMasterUpdateDisplay:
         case audioMasterIOChanged:
@@ -237,6 +237,8 @@ public:
     bool echoAutomation = true;
     // Answers canDo("sizeWindow").
     bool canSizeWindows = true;
+    // Answers audioMasterSizeWindow with 0 (the window keeps its size).
+    bool refusesSizes = false;
     std::vector<Automation> automations;
     std::vector<std::string> edits;
     std::vector<std::string> sizes;

@@ -763,6 +763,47 @@ TEST_F(ModuleEditorTest, InAHostsOwnWindowThatItDoesNotSizeTheWholeEditorShows)
     EXPECT_TRUE(grown) << "the editor is " << width << " x " << height;
 }
 
+// A host that can size windows refuses the size the size switch asks for:
+// its window and the editor's keep their size.
+TEST_F(ModuleEditorTest, ASizeTheHostRefusesLeavesTheEditorsWindowAsItWas)
+{
+    int x = 0;
+    int y = 0;
+    const bool hasSwitch = sizeSwitchCentre(x, y);
+    if (!hasSwitch && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_TRUE(hasSwitch);
+
+    ASSERT_TRUE(openModule());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(session_->editorSize(width, height));
+    std::vector<std::string> refused;
+    module_.setSizeWindowHandler([&](int w, int h) {
+        refused.push_back(std::to_string(w) + "x" + std::to_string(h));
+        return false;
+    });
+    MenuChoice choice;
+    std::thread chooser = chooseFromMenu(::GetCurrentThreadId(), L"huge", choice);
+    click(x, y);
+    const bool asked = idleUntil([&] { return !refused.empty(); });
+    chooser.join();
+    ASSERT_EQ(choice.failure, "");
+    ASSERT_TRUE(asked) << "the host was asked";
+    EXPECT_EQ(refused.front(), std::to_string(width * 2) + "x" + std::to_string(height * 2));
+    session_->idle(kDrawingIdles, false);
+    const SIZE client = editorClient();
+    EXPECT_EQ(client.cx, width);
+    EXPECT_EQ(client.cy, height);
+    EXPECT_EQ(session_->window()->width(), width);
+    EXPECT_EQ(session_->window()->height(), height);
+    int answered = 0;
+    int answeredHeight = 0;
+    ASSERT_TRUE(session_->editorSize(answered, answeredHeight));
+    EXPECT_EQ(answered, width);
+    EXPECT_EQ(answeredHeight, height);
+}
+
 } // namespace
 
 } // namespace Win32ModuleEditor_test
