@@ -4,11 +4,13 @@
 
 #include "editor/AM_DisplayScale.h"
 #include "editor/AM_EditorDialogs.h"
+#include "editor/AM_EditorOpeningSize.h"
 #include "editor/AM_EditorViewMan.h"
 #include "editor/AM_EditorWindowOpener.h"
 #include "engine/module/AM_PluginInfo.h"
 #include "foundation/AM_DataFolder.h"
 #include "foundation/AM_STD.h"
+#include "params/object/AM_ParamInfo.h"
 #include "platform/Clock.h"
 #include "plugin/AM_VST_base.h"
 #include "presets/AM_VST_View_Interface.h"
@@ -32,6 +34,29 @@ int32_t guiSide(float value)
     if (!(value >= 1.0f))
         return 1;
     return static_cast<int32_t>(std::trunc(std::min(value, kLargest)));
+}
+
+// The data folder's root (which holds Scripts/, Images/ and Fonts/) with a
+// '/' at its end; false when there is none.
+bool dataRoot(std::string& folder)
+{
+    AM_Directory data;
+    if (getDataRootFolder(data) != 0)
+        return false;
+    AM_String path;
+    data.getPath(path);
+    char narrow[1024] = {};
+    path.getNarrow(narrow, sizeof narrow);
+    folder = narrow;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return true;
+}
+
+// The script the GUI opens with (AM_ViewMan::init's current script).
+std::string openingScript(const std::string& root, const AM_PluginInfo& info)
+{
+    return root + "Scripts/" + info.effectName + ".txt";
 }
 
 } // namespace
@@ -70,18 +95,10 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     const AM_PluginInfo* info = audio != nullptr ? audio->getPluginInfo() : nullptr;
 
     viewManager_ = std::make_unique<AM_EditorViewMan>(&viewInterface, this, parentWindow, &surface_);
+    std::string folder;
     if (info != nullptr) {
         viewManager_->setProcessDescription(info);
-        AM_Directory data;
-        // The data folder's root holds Scripts/, Images/ and Fonts/.
-        if (getDataRootFolder(data) == 0) {
-            AM_String path;
-            data.getPath(path);
-            char narrow[1024] = {};
-            path.getNarrow(narrow, sizeof narrow);
-            std::string folder = narrow;
-            if (!folder.empty() && folder.back() != '/')
-                folder += '/';
+        if (dataRoot(folder)) {
             viewManager_->setPath(kPathScripts, (folder + "Scripts/").c_str());
             viewManager_->setPath(kPathScripts + 1, (folder + "Images/").c_str());
             viewManager_->setPath(kPathFonts, (folder + "Fonts/").c_str());
@@ -103,6 +120,14 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     const AM_Rect& canvas = viewManager_->getCanvasBounds();
     const int32_t width = guiSide(canvas.w);
     const int32_t height = guiSide(canvas.h);
+    // What the next editor asks before it opens is answered from this.
+    if (info != nullptr && !folder.empty()) {
+        if (AM_ViewControl* top = viewManager_->getTopControl()) {
+            const AM_Rect gui = top->getBounds();
+            AM_rememberGuiSize(openingScript(folder, *info), viewManager_->isGuiEditing(), gui.w,
+                               gui.h);
+        }
+    }
 
     ++g_openEditors;
     counted_ = true;
@@ -162,6 +187,8 @@ void AM_VST_Editor::closeView()
     dropWelcome_ = false;
     displayLost_ = false;
     parentWindow_ = nullptr;
+    // The next getRect foresees the next opening.
+    foreseen_ = false;
 }
 
 void AM_VST_Editor::idle()
@@ -188,6 +215,44 @@ void AM_VST_Editor::connectionLost()
     // No frame reaches the window any more; what is open on it is dropped.
     surface_.setTarget(nullptr);
     surface_.closeNotice();
+}
+
+bool AM_VST_Editor::getRect(ERect** rect)
+{
+    if (!isOpen() && pendingWidth_ == 0 && pendingHeight_ == 0)
+        foreseeRect();
+    return AM_VST_EditorBase::getRect(rect);
+}
+
+void AM_VST_Editor::foreseeRect()
+{
+    AM_VST_base* effect = getPlugin();
+    Synth_AudioMan* audio = effect != nullptr ? effect->getAudioMan() : nullptr;
+    const AM_PluginInfo* info = audio != nullptr ? audio->getPluginInfo() : nullptr;
+    if (info == nullptr)
+        return;
+    // The patch's GUI size, as opening reads it.
+    if (scaleParameter_ == kScaleParameterUnknown) {
+        const AM_ParamInfo* scale = audio->findParameter("PCore", "GScale");
+        scaleParameter_ = scale != nullptr ? scale->index : kNoScaleParameter;
+    }
+    const float scale =
+        scaleParameter_ >= 0 ? audio->getParameter(scaleParameter_, false) : 0.0f;
+    if (foreseen_ && scale == foreseenScale_)
+        return;
+    float width = AM_ViewMan::kMinEditorWidth;
+    float height = AM_ViewMan::kMinEditorHeight;
+    std::string folder;
+    if (dataRoot(folder))
+        AM_guiSizeOf(openingScript(folder, *info), info->optionByte != 0, width, height);
+    // The host's window is not known yet: the display and the screen it
+    // will most likely be on.
+    const platform::PixelRect screen = AM_screenWorkArea(0);
+    const float zoom = AM_ViewMan::fittingZoomFor(
+        AM_ViewMan::openingZoom(scale, AM_displayScaleOf(0)), width, height, screen.w, screen.h);
+    setRectSize(guiSide(std::trunc(width) * zoom), guiSide(std::trunc(height) * zoom));
+    foreseen_ = true;
+    foreseenScale_ = scale;
 }
 
 void AM_VST_Editor::onTimer()

@@ -99,8 +99,8 @@ public:
 std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height);
 
 // The scale the display of the host's window parent asks for: its DPI over
-// 96 on Windows (1.5 at 144 DPI); 1 where the platform has none (X11) or
-// the window is unknown.
+// 96 on Windows (1.5 at 144 DPI), the system's for a parent of 0 (no
+// window yet); 1 where the platform has none (X11) or the window is gone.
 float displayScaleOf(uintptr_t parent);
 
 // The work area (pixels) of the screen the host's window `parent` lies on:

@@ -285,7 +285,8 @@ protected:
         effect->attachEditor(makeTestEditor(effect));
         return prepare(effect->getAeffect());
     }
-    AEffect* prepare(AEffect* e)
+    // Opens and resumes the plug-in, and opens its editor when asked to.
+    AEffect* prepare(AEffect* e, bool openEditor = true)
     {
         if (e == nullptr)
             return nullptr;
@@ -294,8 +295,10 @@ protected:
         dispatch(e, effSetSampleRate, 0, 0, nullptr, plugintest::kRate);
         dispatch(e, effSetBlockSize, 0, plugintest::kBlock);
         dispatch(e, effMainsChanged, 0, 1);
-        static int parentWindow = 0;
-        dispatch(e, effEditOpen, 0, 0, &parentWindow);
+        if (openEditor) {
+            static int parentWindow = 0;
+            dispatch(e, effEditOpen, 0, 0, &parentWindow);
+        }
         return e;
     }
     void close(AEffect* e)

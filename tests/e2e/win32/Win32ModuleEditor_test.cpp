@@ -763,6 +763,36 @@ TEST_F(ModuleEditorTest, InAHostsOwnWindowThatItDoesNotSizeTheWholeEditorShows)
     EXPECT_TRUE(grown) << "the editor is " << width << " x " << height;
 }
 
+// A host asks the editor's size before it opens it and makes its window so:
+// the editor opens at that size.
+TEST_F(ModuleEditorTest, TheSizeAnsweredBeforeOpeningIsTheSizeTheEditorOpensAt)
+{
+    ASSERT_TRUE(loadModule());
+    ERect* rect = nullptr;
+    ASSERT_EQ(module_.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    RECT outer{0, 0, width, height};
+    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    host_ = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr);
+    ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+    rect = nullptr;
+    module_.dispatch(effEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, width);
+    EXPECT_EQ(rect->bottom - rect->top, height);
+    RECT client{};
+    ::GetClientRect(host_, &client);
+    module_.dispatch(effEditClose);
+    ::DestroyWindow(host_);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+}
+
 // A host that can size windows refuses the size the size switch asks for:
 // its window and the editor's keep their size.
 TEST_F(ModuleEditorTest, ASizeTheHostRefusesLeavesTheEditorsWindowAsItWas)
