@@ -4,12 +4,14 @@
 
 #include "editor/AM_DisplayScale.h"
 #include "editor/AM_EditorDialogs.h"
+#include "editor/AM_EditorOpeningSize.h"
 #include "editor/AM_EditorViewMan.h"
 #include "editor/AM_EditorWindowOpener.h"
 #include "editor/AM_MissingDataNotice.h"
 #include "engine/module/AM_PluginInfo.h"
 #include "foundation/AM_DataFolder.h"
 #include "foundation/AM_STD.h"
+#include "params/object/AM_ParamInfo.h"
 #include "platform/Clock.h"
 #include "plugin/AM_VST_base.h"
 #include "presets/AM_VST_View_Interface.h"
@@ -54,6 +56,23 @@ int32_t guiSide(float value)
     return static_cast<int32_t>(std::trunc(std::min(value, kLargest)));
 }
 
+// The product's folder (the data folder's root, which holds Scripts/,
+// Images/ and Fonts/) with a separator at its end; false when there is none.
+bool productFolder(const AM_PluginInfo& info, std::string& folder)
+{
+    AM_Directory data;
+    if (getProductFolder(data, kMakerFolder, info.componentName) != 0)
+        return false;
+    folder = withSeparator(narrowOf(data.path()));
+    return true;
+}
+
+// The script the GUI opens with (AM_ViewMan::init's current script).
+std::string openingScript(const std::string& root, const AM_PluginInfo& info)
+{
+    return root + "Scripts/" + info.effectName + ".txt";
+}
+
 } // namespace
 
 AM_VST_Editor::AM_VST_Editor(AM_VST_base* effect) : AM_VST_EditorBase(effect)
@@ -90,13 +109,10 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     const AM_PluginInfo* info = audio != nullptr ? audio->getPluginInfo() : nullptr;
 
     viewManager_ = std::make_unique<AM_EditorViewMan>(&viewInterface, this, parentWindow, &surface_);
+    std::string folder;
     if (info != nullptr) {
         viewManager_->setProcessDescription(info);
-        AM_Directory data;
-        // The product's folder (the data folder's root) holds Scripts/,
-        // Images/ and Fonts/.
-        if (getProductFolder(data, kMakerFolder, info->componentName) == 0) {
-            const std::string folder = withSeparator(narrowOf(data.path()));
+        if (productFolder(*info, folder)) {
             viewManager_->setPath(kPathScripts, (folder + "Scripts/").c_str());
             viewManager_->setPath(kPathScripts + 1, (folder + "Images/").c_str());
             viewManager_->setPath(kPathFonts, (folder + "Fonts/").c_str());
@@ -126,6 +142,14 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     const AM_Rect& canvas = viewManager_->getCanvasBounds();
     const int32_t width = guiSide(canvas.w);
     const int32_t height = guiSide(canvas.h);
+    // What the next editor asks before it opens is answered from this.
+    if (info != nullptr && !folder.empty()) {
+        if (AM_ViewControl* top = viewManager_->getTopControl()) {
+            const AM_Rect gui = top->getBounds();
+            AM_rememberGuiSize(openingScript(folder, *info), viewManager_->isGuiEditing(), gui.w,
+                               gui.h);
+        }
+    }
 
     ++g_openEditors;
     counted_ = true;
@@ -150,6 +174,7 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
     window_->setDropTarget(this);
     window_->setIdleClient(this);
 
+    setRectSize(width, height);
     sizeWindow(width, height);
     return true;
 }
@@ -184,6 +209,8 @@ void AM_VST_Editor::closeView()
     dropWelcome_ = false;
     displayLost_ = false;
     parentWindow_ = nullptr;
+    // The next getRect foresees the next opening.
+    foreseen_ = false;
 }
 
 void AM_VST_Editor::idle()
@@ -212,6 +239,44 @@ void AM_VST_Editor::connectionLost()
     surface_.closeNotice();
 }
 
+bool AM_VST_Editor::getRect(ERect** rect)
+{
+    if (!isOpen() && pendingWidth_ == 0 && pendingHeight_ == 0)
+        foreseeRect();
+    return AM_VST_EditorBase::getRect(rect);
+}
+
+void AM_VST_Editor::foreseeRect()
+{
+    AM_VST_base* effect = getPlugin();
+    Synth_AudioMan* audio = effect != nullptr ? effect->getAudioMan() : nullptr;
+    const AM_PluginInfo* info = audio != nullptr ? audio->getPluginInfo() : nullptr;
+    if (info == nullptr)
+        return;
+    // The patch's GUI size, as opening reads it.
+    if (scaleParameter_ == kScaleParameterUnknown) {
+        const AM_ParamInfo* scale = audio->findParameter("PCore", "GScale");
+        scaleParameter_ = scale != nullptr ? scale->index : kNoScaleParameter;
+    }
+    const float scale =
+        scaleParameter_ >= 0 ? audio->getParameter(scaleParameter_, false) : 0.0f;
+    if (foreseen_ && scale == foreseenScale_)
+        return;
+    float width = AM_ViewMan::kMinEditorWidth;
+    float height = AM_ViewMan::kMinEditorHeight;
+    std::string folder;
+    if (productFolder(*info, folder))
+        AM_guiSizeOf(openingScript(folder, *info), info->optionByte != 0, width, height);
+    // The host's window is not known yet: the display and the screen it
+    // will most likely be on.
+    const platform::PixelRect screen = AM_screenWorkArea(0);
+    const float zoom = AM_ViewMan::fittingZoomFor(
+        AM_ViewMan::openingZoom(scale, AM_displayScaleOf(0)), width, height, screen.w, screen.h);
+    setRectSize(guiSide(std::trunc(width) * zoom), guiSide(std::trunc(height) * zoom));
+    foreseen_ = true;
+    foreseenScale_ = scale;
+}
+
 void AM_VST_Editor::onTimer()
 {
     ++idleTicks_;
@@ -228,7 +293,11 @@ bool AM_VST_Editor::sizeWindow(int32_t width, int32_t height)
 {
     if (viewManager_)
         viewManager_->invalidateRect(nullptr);
-    return AM_VST_EditorBase::sizeWindow(width, height);
+    const bool sized = AM_VST_EditorBase::sizeWindow(width, height);
+    // The overlays draw at the GUI's zoom, whether the window took the new
+    // size or kept its own.
+    applyZoomToDialogs();
+    return sized;
 }
 
 void AM_VST_Editor::resizeView(int32_t width, int32_t height)
@@ -242,7 +311,6 @@ void AM_VST_Editor::resizeView(int32_t width, int32_t height)
         if (!window_->resize(width, height))
             AM_STD::printv("Editor: the window was not resized to %d %d", width, height);
     }
-    applyZoomToDialogs();
 }
 
 void AM_VST_Editor::growHostWindow(int32_t width, int32_t height)

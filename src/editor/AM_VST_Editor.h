@@ -44,6 +44,11 @@ public:
     static uint32_t openEditorCount();
     static void resetOpenEditorCount();
 
+    // While the editor is closed: the size it will open at (the GUI's size
+    // from its script, at the patch's or the display's zoom, held to the
+    // screen), or the size asked for before the window exists; while open,
+    // its size.
+    bool getRect(ERect** rect) override;
     void idle() override;
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
@@ -105,6 +110,9 @@ private:
     void exposed(const platform::PixelRect& area);
     void connectionLost();
     void applyZoomToDialogs();
+    // Sets the rectangle to the size the editor will open at, unless it was
+    // foreseen for the same GUI scale of the patch since the last close.
+    void foreseeRect();
 
     uint32_t idleTicks_ = kFirstIdleTick;
     uint8_t captured_ = 0;
@@ -127,4 +135,11 @@ private:
     int pointerY_ = 0;
     int pointerModifiers_ = 0;
     bool dropWelcome_ = false;
+    // The rectangle holds the size foreseen for the patch's GUI scale
+    // foreseenScale_; the index of that parameter (or none).
+    static constexpr int32_t kScaleParameterUnknown = -2;
+    static constexpr int32_t kNoScaleParameter = -1;
+    bool foreseen_ = false;
+    float foreseenScale_ = 0.0f;
+    int32_t scaleParameter_ = kScaleParameterUnknown;
 };

@@ -38,13 +38,15 @@ public:
     // Resizes the window (and its surface); false when it failed.
     virtual bool resize(int width, int height) = 0;
     // For a host that does not size its windows itself, before this window
-    // becomes width x height: grows (or shrinks) the host's window that
-    // holds this one so that it keeps the margin it has around this one
-    // now, when that margin is at most kMaxHostMargin pixels each way (a
-    // window with more room is the host's layout, and left alone); on
-    // Windows the walk goes on up the chain of windows while each adds no
-    // more than that margin. False when nothing was resized (no such window
-    // here, or it failed).
+    // becomes width x height (or right after it opened at that size): grows
+    // (or shrinks) the host's window that holds this one so that it keeps
+    // the margin it has around this one (its frame and the room its layout
+    // keeps; never less than none, however large this window already is),
+    // when that margin is at most kMaxHostMargin pixels each way (a window
+    // with more room is the host's layout, and left alone); on Windows the
+    // walk goes on up the chain of windows while each adds no more than
+    // that margin. False when nothing was resized (no such window here, or
+    // it failed).
     static constexpr int kMaxHostMargin = 80;
     virtual bool growHostWindow(int width, int height)
     {
@@ -97,8 +99,8 @@ public:
 std::unique_ptr<EditorWindow> openNativeEditorWindow(uintptr_t parent, int width, int height);
 
 // The scale the display of the host's window parent asks for: its DPI over
-// 96 on Windows (1.5 at 144 DPI); 1 where the platform has none (X11) or
-// the window is unknown.
+// 96 on Windows (1.5 at 144 DPI), the system's for a parent of 0 (no
+// window yet); 1 where the platform has none (X11) or the window is gone.
 float displayScaleOf(uintptr_t parent);
 
 // The work area (pixels) of the screen the host's window `parent` lies on:

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class AM_VST_EditorSeam;
@@ -257,9 +256,10 @@ private:
     // the state again while the host still reads it.
     std::vector<char> hostChunk_;
     // The published index the editor is telling the host about, and the
-    // thread it does that on; -1 when it tells nothing.
+    // thread it does that on (platform::currentThreadId); -1 when it tells
+    // nothing.
     std::atomic<VstInt32> editorAutomationIndex_{-1};
-    std::atomic<std::thread::id> editorAutomationThread_{};
+    std::atomic<uint64_t> editorAutomationThread_{0};
 
     // Process-wide: set once a chunk arrived within a second of its
     // instance's construction; from then on every chunk restores as at

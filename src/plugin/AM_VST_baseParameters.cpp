@@ -7,6 +7,7 @@
 
 #include "foundation/AM_STD.h"
 #include "params/object/AM_ParamInfo.h"
+#include "platform/ThreadIdentity.h"
 #include "plugin/vst/VstParameterProperties.h"
 #include "plugin/vst/VstStrings.h"
 #include "synth/Synth_AudioMan.h"
@@ -48,7 +49,7 @@ void AM_VST_base::setParameter(VstInt32 hostIndex, float value)
 {
     // The host answering the editor's own automation: already applied.
     if (editorAutomationIndex_.load(std::memory_order_acquire) == hostIndex &&
-        editorAutomationThread_.load(std::memory_order_acquire) == std::this_thread::get_id())
+        editorAutomationThread_.load(std::memory_order_acquire) == platform::currentThreadId())
         return;
     int32_t index = 0;
     bool published = false;
@@ -133,7 +134,7 @@ void AM_VST_base::automateFromEditor(VstInt32 publishedIndex, float normalised)
 {
     if (publishedIndex < 0 || !std::isfinite(normalised))
         return;
-    editorAutomationThread_.store(std::this_thread::get_id(), std::memory_order_release);
+    editorAutomationThread_.store(platform::currentThreadId(), std::memory_order_release);
     editorAutomationIndex_.store(publishedIndex, std::memory_order_release);
     callHost(audioMasterAutomate, publishedIndex, 0, nullptr, std::clamp(normalised, 0.0f, 1.0f));
     editorAutomationIndex_.store(-1, std::memory_order_release);

@@ -6,6 +6,7 @@
 #include "plugin/AM_VST_base.h"
 #include "presets/AM_VST_View_Interface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -78,22 +79,30 @@ bool AM_VST_EditorBase::sizeWindow(int32_t width, int32_t height)
     constexpr int32_t kLargest = std::numeric_limits<int16_t>::max();
     if (width <= 0 || height <= 0 || width > kLargest || height > kLargest)
         return false;
-    rect_.top = 0;
-    rect_.left = 0;
-    rect_.right = static_cast<int16_t>(width);
-    rect_.bottom = static_cast<int16_t>(height);
-    // Only a host that says it can size windows is asked to; for any other
-    // the editor grows the host's window that holds its own. The view takes
-    // the size either way (a host's window that stays smaller clips it).
+    // Only a host that says it can size windows is asked to; one that
+    // refuses keeps its window, and the editor's keeps its size in it. For
+    // any other host the editor grows the host's window that holds its own.
     char canSize[] = "sizeWindow";
     if (plugin_ != nullptr && plugin_->canHostDo(canSize) != 0) {
-        if (!plugin_->sizeWindow(width, height))
+        if (!plugin_->sizeWindow(width, height)) {
             AM_STD::printv("The host did not size the window to %d %d", int(width), int(height));
+            return false;
+        }
     } else if (plugin_ != nullptr) {
         growHostWindow(width, height);
     }
+    setRectSize(width, height);
     resizeView(width, height);
     return true;
+}
+
+void AM_VST_EditorBase::setRectSize(int32_t width, int32_t height)
+{
+    constexpr int32_t kLargest = std::numeric_limits<int16_t>::max();
+    rect_.top = 0;
+    rect_.left = 0;
+    rect_.right = static_cast<int16_t>(std::clamp<int32_t>(width, 1, kLargest));
+    rect_.bottom = static_cast<int16_t>(std::clamp<int32_t>(height, 1, kLargest));
 }
 
 void* AM_VST_EditorBase::getWindow()

@@ -39,9 +39,11 @@ public:
     AM_VST_View_Interface* getInterface() const { return interface_.get(); }
 
     AM_VST_base* getPlugin() const { return plugin_; }
-    // Resizes the editor: its rectangle, the host's window (asked of a host
-    // that says it can size windows, else grown by the editor itself), and
-    // the view. False when the size is refused.
+    // Resizes the editor: the host's window (asked of a host that says it
+    // can size windows, else grown by the editor itself), its rectangle and
+    // the view. False when the size is refused, by the editor (not 1..32767
+    // each way) or by a host that can size windows: the rectangle and the
+    // view keep their size then.
     virtual bool sizeWindow(int32_t width, int32_t height);
     // The editor's own window (the owner of its dialogs); null here.
     virtual void* getWindow();
@@ -58,6 +60,9 @@ protected:
     // For a host that cannot size windows, before resizeView: grows the
     // host's window that holds the view's to the new size. Nothing here.
     virtual void growHostWindow(int32_t width, int32_t height);
+    // Sets the rectangle getRect answers to width x height (each held to
+    // 1..32767) at (0, 0), without resizing anything.
+    void setRectSize(int32_t width, int32_t height);
 
 private:
     // The program name that stands for the initial program.

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "editor/AM_EditorOpeningSize.h"
 #include "editor/AM_PrivateDataFormat.h"
 #include "gui/graphics/text/AM_FontSettings.h"
 #include "gui/views/AM_MenuTable.h"
@@ -110,6 +111,95 @@ TEST_F(EditorTest, TheRectangleFollowsEveryResizeAndTheHostIsAsked)
     EXPECT_EQ(win(e).height(), 400);
     EXPECT_EQ(host.sizes, std::vector<std::string>{"600x400"});
     (void)panel;
+}
+
+// The host asks for the editor's size before it opens it (and sizes its
+// window so): the answer is the size it opens at, the GUI's from its script
+// at the patch's GUI size, held to the screen. The script's root holds two
+// controls (a child reaching further does not count): 740 x 400 units.
+platform::PixelRect g_screen;
+platform::PixelRect testScreen(uintptr_t)
+{
+    return g_screen;
+}
+
+TEST_F(EditorTest, BeforeItOpensTheRectangleIsTheSizeTheEditorOpensAt)
+{
+    dir.writeFile("KestanK4.data/Scripts/KestanK4.txt",
+                  "# the surface\n"
+                  "CONTROL type='Pane' name='Main' bounds='0 0 640.5 360' parent='editRootControl'\n"
+                  "CONTROL type='Label' name='Title' bounds='10 10 900 20' parent='Main'\n"
+                  "CONTROL type='Pane' name='Side' bounds='640 20 100 380'\n");
+    struct Case {
+        const char* what;
+        float scale;
+        platform::PixelRect screen;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"the script's size", 0.0f, {}, 740, 400},
+        {"large", 1.0f, {}, 1110, 600},
+        {"huge on a screen that holds only the normal size", 2.0f, {0, 0, 1000, 700}, 740, 400},
+        {"huge", 2.0f, {0, 0, 1600, 900}, 1480, 800},
+    };
+    AM_setScreenAreaSource(&testScreen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Read from the script each time, as in a new process.
+        AM_forgetGuiSizes();
+        g_screen = c.screen;
+        AEffect* e = prepare(
+            vst::createPluginEffect(viewtest::RecordingHost::callback, createEffectInstance), false);
+        ASSERT_NE(e, nullptr);
+        const AM_ParamInfo* scale = engine(e).findParameter("PCore", "GScale");
+        ASSERT_NE(scale, nullptr);
+        engine(e).setParameter(scale->index, c.scale, false);
+        process(e);
+        const ERect before = rect(e);
+        EXPECT_EQ(before.right - before.left, c.width);
+        EXPECT_EQ(before.bottom - before.top, c.height);
+        static int parent = 0;
+        ASSERT_EQ(dispatch(e, effEditOpen, 0, 0, &parent), 1);
+        EXPECT_EQ(win(e).width(), c.width);
+        EXPECT_EQ(win(e).height(), c.height);
+        const ERect after = rect(e);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(after.bottom, before.bottom);
+        // Closed again, it answers for the patch's size as it is now.
+        dispatch(e, effEditClose);
+        engine(e).setParameter(scale->index, 0.0f, false);
+        process(e);
+        EXPECT_EQ(rect(e).right, 740);
+        close(e);
+    }
+    AM_setScreenAreaSource(nullptr);
+}
+
+// A host that can size windows but refuses a size keeps its window, and the
+// editor's window and rectangle keep theirs; the next size it agrees to is
+// taken.
+TEST_F(EditorTest, ASizeTheHostRefusesLeavesTheWindowAndTheRectangleAsTheyWere)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    buildPanel(vm(e), ui(e));
+    host.sizes.clear();
+    host.refusesSizes = true;
+    vm(e).setZoom(2.0f);
+    EXPECT_EQ(host.sizes, std::vector<std::string>{"600x400"}) << "the host was asked";
+    EXPECT_EQ(win(e).width(), 300);
+    EXPECT_EQ(win(e).height(), 200);
+    EXPECT_EQ(rect(e).right, 300);
+    EXPECT_EQ(rect(e).bottom, 200);
+    EXPECT_FALSE(ed(e).sizeWindow(500, 300));
+    EXPECT_EQ(win(e).width(), 300);
+
+    host.refusesSizes = false;
+    vm(e).setZoom(1.5f);
+    EXPECT_EQ(win(e).width(), 450);
+    EXPECT_EQ(win(e).height(), 300);
+    EXPECT_EQ(rect(e).right, 450);
+    EXPECT_EQ(rect(e).bottom, 300);
 }
 
 // A host that cannot size windows is not asked; the editor's window has the

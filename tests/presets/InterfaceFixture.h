@@ -224,7 +224,7 @@ public:
                    std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0;
         case audioMasterSizeWindow:
             host->sizes.push_back(std::to_string(index) + "x" + std::to_string(value));
-            return 1;
+            return host->refusesSizes ? 0 : 1;
         case audioMasterWantMidi:
         case audioMasterUpdateDisplay:
         case audioMasterIOChanged:
@@ -237,6 +237,8 @@ public:
     bool echoAutomation = true;
     // Answers canDo("sizeWindow").
     bool canSizeWindows = true;
+    // Answers audioMasterSizeWindow with 0 (the window keeps its size).
+    bool refusesSizes = false;
     std::vector<Automation> automations;
     std::vector<std::string> edits;
     std::vector<std::string> sizes;
@@ -283,7 +285,8 @@ protected:
         effect->attachEditor(makeTestEditor(effect));
         return prepare(effect->getAeffect());
     }
-    AEffect* prepare(AEffect* e)
+    // Opens and resumes the plug-in, and opens its editor when asked to.
+    AEffect* prepare(AEffect* e, bool openEditor = true)
     {
         if (e == nullptr)
             return nullptr;
@@ -292,8 +295,10 @@ protected:
         dispatch(e, effSetSampleRate, 0, 0, nullptr, plugintest::kRate);
         dispatch(e, effSetBlockSize, 0, plugintest::kBlock);
         dispatch(e, effMainsChanged, 0, 1);
-        static int parentWindow = 0;
-        dispatch(e, effEditOpen, 0, 0, &parentWindow);
+        if (openEditor) {
+            static int parentWindow = 0;
+            dispatch(e, effEditOpen, 0, 0, &parentWindow);
+        }
         return e;
     }
     void close(AEffect* e)

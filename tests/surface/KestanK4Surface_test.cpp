@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "TraceCapture.h"
 
+#include "editor/AM_EditorOpeningSize.h"
 #include "editor/AM_EditorWindowOpener.h"
 #include "foundation/AM_DataFolder.h"
 #include "params/object/AM_ParamInfo.h"
@@ -132,6 +133,10 @@ TEST_P(SurfaceSizeTest, OpensAtItsSizeWithEveryColourGraphicAndParameterFound)
     ui(e).setParameterValue(scale, &size.gscale);
     process(e);
     dispatch(e, effEditClose);
+    // Asked before it opens, the editor answers the size it opens at, read
+    // from the script as in a process where no editor opened yet.
+    AM_forgetGuiSizes();
+    const ERect foreseen = rect(e);
 
     testsupport::TraceCapture trace;
     static int parent = 0;
@@ -147,6 +152,8 @@ TEST_P(SurfaceSizeTest, OpensAtItsSizeWithEveryColourGraphicAndParameterFound)
     const ERect r = rect(e);
     EXPECT_EQ(r.right, int(normal.w * size.zoom));
     EXPECT_EQ(r.bottom, int(normal.h * size.zoom));
+    EXPECT_EQ(foreseen.right, r.right);
+    EXPECT_EQ(foreseen.bottom, r.bottom);
     EXPECT_EQ(win(e).width(), r.right);
     EXPECT_EQ(win(e).height(), r.bottom);
 

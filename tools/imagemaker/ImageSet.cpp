@@ -1,5 +1,7 @@
 #include "ImageSet.h"
 
+#include "platform/FileSystemPath.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -28,20 +30,21 @@ bool ImageSet::writeAll(const std::string& folder, std::string* error) const
 {
     namespace fs = std::filesystem;
     for (const ImageSpec& image : images_) {
-        const fs::path target = fs::path(folder) / image.path;
+        const fs::path target = platform::fileSystemPath(folder) / image.path;
+        const std::string targetPath = platform::programPath(target);
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         if (ec) {
             if (error != nullptr)
-                *error = target.parent_path().string() + ": " + ec.message();
+                *error = platform::programPath(target.parent_path()) + ": " + ec.message();
             return false;
         }
         ImageCanvas canvas(image.width, image.height);
         image.draw(canvas);
         std::string reason;
-        if (!canvas.writePng(target.string(), &reason)) {
+        if (!canvas.writePng(targetPath, &reason)) {
             if (error != nullptr)
-                *error = target.string() + ": " + reason;
+                *error = targetPath + ": " + reason;
             return false;
         }
     }

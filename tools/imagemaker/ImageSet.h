@@ -29,8 +29,8 @@ public:
 
     const std::vector<ImageSpec>& images() const { return images_; }
 
-    // Draws and writes every image below `folder` (made when missing);
-    // false with a reason at the first failure.
+    // Draws and writes every image below `folder` (a UTF-8 path, made when
+    // missing); false with a reason at the first failure.
     bool writeAll(const std::string& folder, std::string* error) const;
 
 private:

@@ -2,12 +2,13 @@
 #include "PeerBench.h"
 
 #include "platform/Module.h"
+#include "platform/ProgramArguments.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::programArguments(argc, argv);
     peerbench::Options options;
     std::string error;
     if (!peerbench::parseCommandLine(args, options, error)) {

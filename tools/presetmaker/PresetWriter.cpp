@@ -6,6 +6,7 @@
 #include "foundation/AM_DataFolder.h"
 #include "params/AM_ParaMan.h"
 #include "params/object/AM_ParamInfo.h"
+#include "platform/FileSystemPath.h"
 #include "platform/Module.h"
 #include "synth/Synth_AudioMan.h"
 
@@ -37,8 +38,8 @@ PresetWriter::PresetWriter()
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("kk_presetmaker_" + std::to_string(random()));
     std::filesystem::create_directories(root / "KestanK4.data");
-    root_ = root.string();
-    platform::overrideModulePath((root / "KestanK4.so").string().c_str());
+    root_ = platform::programPath(root);
+    platform::overrideModulePath(platform::programPath(root / "KestanK4.so").c_str());
     resetDataFolderSearch();
 }
 
@@ -46,7 +47,7 @@ PresetWriter::~PresetWriter()
 {
     platform::overrideModulePath(nullptr);
     std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    std::filesystem::remove_all(platform::fileSystemPath(root_), ignored);
 }
 
 bool PresetWriter::makeChunk(const FactoryPreset& preset, std::string& chunk, std::string& error)
@@ -97,13 +98,13 @@ bool PresetWriter::write(const FactoryPreset& preset, const std::string& folder,
     std::string chunk;
     if (!makeChunk(preset, chunk, error))
         return false;
-    const std::filesystem::path path = std::filesystem::path(folder) / preset.fileName;
+    const std::filesystem::path path = platform::fileSystemPath(folder) / preset.fileName;
     std::error_code failed;
     std::filesystem::create_directories(path.parent_path(), failed);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     if (!out) {
-        error = "cannot write " + path.string();
+        error = "cannot write " + platform::programPath(path);
         return false;
     }
     return true;

@@ -7,6 +7,8 @@
 
 #include "StepTableSource.h"
 
+#include "platform/FileSystemPath.h"
+#include "platform/ProgramArguments.h"
 #include "synth/dsp/BandLimitedStep.h"
 
 #include <fstream>
@@ -16,7 +18,7 @@
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::programArguments(argc, argv);
     std::string outPath;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
         steptable::writeStepTableSource(std::cout, table.data());
         return std::cout.good() ? 0 : 1;
     }
-    std::ofstream file(outPath, std::ios::binary);
+    std::ofstream file(platform::fileSystemPath(outPath), std::ios::binary);
     steptable::writeStepTableSource(file, table.data());
     file.close();
     if (!file) {

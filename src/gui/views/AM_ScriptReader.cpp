@@ -17,9 +17,6 @@
 
 namespace {
 
-// The smallest width and height of a control.
-constexpr float kMinControlSide = 6.0f;
-
 bool is(const char* keyword, const char* name)
 {
     return std::strcmp(keyword, name) == 0;

@@ -40,6 +40,8 @@ public:
     static constexpr int32_t kMaxControls = 4096;
     static constexpr int32_t kMaxColours = 4096;
     static constexpr int32_t kMaxGraphics = 4096;
+    // The smallest width and height a control's bounds are given.
+    static constexpr float kMinControlSide = 6.0f;
 
 private:
     // False when the line ends the text.

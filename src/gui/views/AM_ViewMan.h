@@ -180,6 +180,8 @@ public:
     static constexpr float kMinEditorHeight = 300.0f;
     // The largest GUI that fitting keeps (GUI units per side).
     static constexpr float kMaxEditorSide = 8192.0f;
+    // The largest script file that is read.
+    static constexpr uint64_t kMaxScriptBytes = 16u << 20;
     // Standard colours, the control types and the "generic" value-to-string.
     virtual void registerDefaults();
 
@@ -247,6 +249,12 @@ public:
     // (the smallest step when none does). The patch's stored size is not
     // touched.
     float fittingZoom(float zoom) const;
+    // fitsScreen and fittingZoom for a GUI of width x height units on a
+    // work area of screenWidth x screenHeight pixels (0: not known).
+    static bool fitsScreenFor(float zoom, float width, float height, int32_t screenWidth,
+                              int32_t screenHeight);
+    static float fittingZoomFor(float zoom, float width, float height, int32_t screenWidth,
+                                int32_t screenHeight);
     static constexpr int32_t kScreenMarginX = 0;
     static constexpr int32_t kScreenMarginY = 40;
     virtual AM_Context* getContext();
@@ -386,6 +394,10 @@ public:
     // the patch names no GUI size: the size switch's size nearest to the
     // scale (the smaller of two as near); 1 for a scale of 1 or less.
     static float zoomForDisplayScale(float scale);
+    // The zoom init opens the GUI at, before fitting it to the screen: the
+    // patch's GUI scale value (zoomForScale) or, for a value of 0 (the
+    // patch names no size), the display's (zoomForDisplayScale).
+    static float openingZoom(float scale, float displayScale);
     // The scale of the display the GUI opens on; init takes it when the
     // patch names no size. 1 until set.
     void setDisplayScale(float scale) { displayScale_ = scale; }

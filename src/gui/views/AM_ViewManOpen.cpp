@@ -102,56 +102,72 @@ void AM_ViewMan::setScreenArea(int32_t width, int32_t height)
     screenHeight_ = std::max(height, 0);
 }
 
-bool AM_ViewMan::fitsScreen(float zoom) const
+bool AM_ViewMan::fitsScreenFor(float zoom, float width, float height, int32_t screenWidth,
+                               int32_t screenHeight)
 {
-    if (screenWidth_ <= 0 || screenHeight_ <= 0 || topControl_ == nullptr) {
+    if (screenWidth <= 0 || screenHeight <= 0) {
         return true;
     }
-    const AM_Rect bounds = topControl_->getBounds();
-    return std::trunc(bounds.w) * zoom <= float(screenWidth_ - kScreenMarginX) &&
-           std::trunc(bounds.h) * zoom <= float(screenHeight_ - kScreenMarginY);
+    return std::trunc(width) * zoom <= float(screenWidth - kScreenMarginX) &&
+           std::trunc(height) * zoom <= float(screenHeight - kScreenMarginY);
 }
 
-float AM_ViewMan::fittingZoom(float zoom) const
+float AM_ViewMan::fittingZoomFor(float zoom, float width, float height, int32_t screenWidth,
+                                 int32_t screenHeight)
 {
-    if (fitsScreen(zoom)) {
+    if (fitsScreenFor(zoom, width, height, screenWidth, screenHeight)) {
         return zoom;
     }
     for (int32_t i = kZoomStepCount - 1; i >= 0; --i) {
-        if (kZoomSteps[i] < zoom && fitsScreen(kZoomSteps[i])) {
+        if (kZoomSteps[i] < zoom &&
+            fitsScreenFor(kZoomSteps[i], width, height, screenWidth, screenHeight)) {
             return kZoomSteps[i];
         }
     }
     return kZoomSteps[0];
 }
 
+bool AM_ViewMan::fitsScreen(float zoom) const
+{
+    if (topControl_ == nullptr) {
+        return true;
+    }
+    const AM_Rect bounds = topControl_->getBounds();
+    return fitsScreenFor(zoom, bounds.w, bounds.h, screenWidth_, screenHeight_);
+}
+
+float AM_ViewMan::fittingZoom(float zoom) const
+{
+    if (topControl_ == nullptr) {
+        return zoom;
+    }
+    const AM_Rect bounds = topControl_->getBounds();
+    return fittingZoomFor(zoom, bounds.w, bounds.h, screenWidth_, screenHeight_);
+}
+
+float AM_ViewMan::openingZoom(float scale, float displayScale)
+{
+    return scale != 0.0f ? zoomForScale(scale) : zoomForDisplayScale(displayScale);
+}
+
 void AM_ViewMan::applyZoomScale()
 {
     const AM_ParamInfo* info =
         interface_ != nullptr ? interface_->findParameter("PCore", "GScale") : nullptr;
-    // A patch that names no size opens at the size nearest to what the
-    // display asks for (a screen scaled to 150 % or 200 %).
-    const float displayZoom = zoomForDisplayScale(displayScale_);
-    if (info == nullptr) {
-        AM_STD::printv("NO GUIScale on init");
-        if (displayZoom != 1.0f) {
-            applyZoom(displayZoom);
-        }
-        return;
-    }
     // Values cross the interface as floats, list parameters like this one
     // included.
     float scale = 0.0f;
-    if (const void* value = interface_->getParameterValue(int32_t(info->index))) {
+    if (info == nullptr) {
+        AM_STD::printv("NO GUIScale on init");
+    } else if (const void* value = interface_->getParameterValue(int32_t(info->index))) {
         std::memcpy(&scale, value, sizeof scale);
     }
-    if (scale == 0.0f) {
-        if (displayZoom != 1.0f) {
-            applyZoom(displayZoom);
-        }
-        return;
+    // A patch that names no size opens at the size nearest to what the
+    // display asks for (a screen scaled to 150 % or 200 %).
+    const float zoom = openingZoom(scale, displayScale_);
+    if (scale != 0.0f || zoom != 1.0f) {
+        applyZoom(zoom);
     }
-    applyZoom(zoomForScale(scale));
 }
 
 void AM_ViewMan::setupFolders()

@@ -19,8 +19,6 @@
 
 namespace {
 
-// Largest script file that is read.
-constexpr uint64_t kMaxScriptBytes = 16u << 20;
 // Longest path of a script record (its path field holds 1024 bytes).
 constexpr size_t kMaxScriptPathChars = 1023;
 // Longest name of a script record.
@@ -30,11 +28,11 @@ constexpr size_t kMaxScriptNameChars = 31;
 std::vector<char> readScriptText(const char* path)
 {
     std::vector<char> text;
-    const AM_WholeFileResult result = AM_readWholeFile(AM_String(path), text, kMaxScriptBytes);
+    const AM_WholeFileResult result = AM_readWholeFile(AM_String(path), text, AM_ViewMan::kMaxScriptBytes);
     if (!result.ok()) {
         if (result.step == AM_WholeFileStep::kAllocate)
             AM_STD::printv("Script %s is larger than %d bytes: not read", path,
-                           int(kMaxScriptBytes));
+                           int(AM_ViewMan::kMaxScriptBytes));
         text.clear();
     }
     return text;

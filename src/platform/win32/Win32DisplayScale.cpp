@@ -28,13 +28,17 @@ DpiForWindow dpiForWindow()
 
 float displayScaleOf(uintptr_t parent)
 {
-    const HWND window = reinterpret_cast<HWND>(parent);
-    if (window == nullptr || !::IsWindow(window))
+    HWND window = reinterpret_cast<HWND>(parent);
+    if (window != nullptr && !::IsWindow(window))
         return 1.0f;
     UINT dpi = 0;
-    if (const DpiForWindow call = dpiForWindow())
-        dpi = call(window);
-    // Older systems: the system's DPI, from the window's device context.
+    if (window != nullptr) {
+        if (const DpiForWindow call = dpiForWindow())
+            dpi = call(window);
+    }
+    // Older systems, and no window yet (a window the host makes will most
+    // likely have it): the system's DPI as the host sees it, from the
+    // window's or the screen's device context.
     if (dpi == 0) {
         if (HDC dc = ::GetDC(window)) {
             dpi = UINT(::GetDeviceCaps(dc, LOGPIXELSX));

@@ -75,7 +75,7 @@ void Win32DragSender::run(const std::shared_ptr<Win32DragRun>& run)
     HRESULT status = E_OUTOFMEMORY;
     DWORD effect = DROPEFFECT_NONE;
     if (data != nullptr && source != nullptr)
-        status = ::DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+        status = ::DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
     if (data != nullptr)
         data->Release();
     if (source != nullptr)

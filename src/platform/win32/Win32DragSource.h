@@ -3,8 +3,10 @@
 // keeps a copy of the bytes and posts a message to the window, then returns;
 // when the window's procedure gets that message (from the host's message
 // loop) it runs the drag: DoDragDrop with a data object in the private
-// format, allowing copy and move, which follows the pointer in the system's
-// own loop until the button that started it is released or Escape pressed.
+// format, allowing a copy only (a target that moves what the data names does
+// so itself; the source has nothing to delete), which follows the pointer in
+// the system's own loop until the button that started it is released or
+// Escape pressed.
 // Its outcome reaches the client from the window's next pump: a drop a
 // target took (copied or moved) as Dropped, none as Refused, Escape as
 // Cancelled, a drag OLE could not run as Failed.

@@ -30,6 +30,20 @@ DWORD dropEffectFor(DWORD keyState, DWORD allowed, bool accepted)
     return firstAllowed(allowed, DROPEFFECT_MOVE, DROPEFFECT_COPY);
 }
 
+DWORD droppedEffect(DropResult result, DWORD allowed)
+{
+    switch (result) {
+    case DropResult::Moved:
+        return firstAllowed(allowed, DROPEFFECT_MOVE, DROPEFFECT_COPY);
+    case DropResult::Copied:
+    case DropResult::Pending:
+        return (allowed & DROPEFFECT_COPY) != 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    case DropResult::Refused:
+        break;
+    }
+    return DROPEFFECT_NONE;
+}
+
 int modifiersOfKeyState(DWORD keyState)
 {
     int bits = 0;
@@ -145,21 +159,7 @@ HRESULT Win32DropTarget::Drop(IDataObject* data, DWORD keyState, POINTL screen, 
         ::GlobalUnlock(medium.hGlobal);
     }
     ::ReleaseStgMedium(&medium);
-    const DWORD rule = dropEffectFor(keyState, allowed, true);
-    switch (result) {
-    case DropResult::Refused:
-        *effect = DROPEFFECT_NONE;
-        break;
-    case DropResult::Copied:
-        *effect = (allowed & DROPEFFECT_COPY) != 0 ? DROPEFFECT_COPY : rule;
-        break;
-    case DropResult::Moved:
-        *effect = (allowed & DROPEFFECT_MOVE) != 0 ? DROPEFFECT_MOVE : rule;
-        break;
-    case DropResult::Pending:
-        *effect = rule;
-        break;
-    }
+    *effect = droppedEffect(result, allowed);
     return S_OK;
 }
 

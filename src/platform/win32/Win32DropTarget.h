@@ -5,10 +5,11 @@
 // (from the host's message loop, or from the drag loop of a drag of ours);
 // every answer is given at once.
 //
-// The drop effect told to the drag's source follows the keys held and the
-// effects the source allows (dropEffectFor); a drop the editor takes for
-// later (DropResult::Pending) is told as that effect too, one it copied or
-// moved as what it did where the source allows it.
+// While a drag moves over the window, the effect told to its source follows
+// the keys held and the effects the source allows (dropEffectFor). A drop is
+// told as what the editor did with it (droppedEffect): a source that is told
+// of a move may delete what it dragged, so a move is told only once the
+// editor has moved everything.
 //
 // The reference count is changed with interlocked operations; everything
 // else is for the GUI thread.
@@ -27,6 +28,13 @@ namespace platform::win32 {
 // move; an effect the source does not allow gives way to the other one.
 // None when the data is not accepted.
 DWORD dropEffectFor(DWORD keyState, DWORD allowed, bool accepted);
+
+// The effect told to the source of a drop the editor answered with result:
+// a move (where the source allows it, else a copy) only for Moved; a copy
+// for Copied and for Pending (taken for later, which may yet copy or
+// refuse); none for Refused, and none where the source does not allow the
+// copy it would be told.
+DWORD droppedEffect(DropResult result, DWORD allowed);
 
 // The editor's modifier bits of an OLE key state (Shift, the secondary
 // button, Control, Alt).

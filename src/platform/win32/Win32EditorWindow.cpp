@@ -807,31 +807,49 @@ bool isMdiClient(HWND window)
     return ::GetClassNameW(window, name, 32) > 0 && std::wcscmp(name, L"MDIClient") == 0;
 }
 
-SIZE outerSize(HWND window)
-{
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
 void sizeTo(HWND window, int width, int height)
 {
     ::SetWindowPos(window, nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// What parent adds around window, which its host laid out in it: the
+// parent's frame (caption, borders, menu bar: its outer size less its
+// client area) and the room the layout keeps beside window in the client
+// area (window's offset in it, or what the area holds beyond window's
+// extent, whichever is more). Measured without window's own size where
+// it can be: window may have taken its new size already (the editor opens
+// at it), and a parent that is still smaller than it has no negative room.
+SIZE marginAround(HWND window, HWND parent)
+{
+    RECT outer{};
+    RECT client{};
+    RECT child{};
+    ::GetWindowRect(parent, &outer);
+    ::GetClientRect(parent, &client);
+    ::GetWindowRect(window, &child);
+    ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&child), 2);
+    const int frameX = (outer.right - outer.left) - client.right;
+    const int frameY = (outer.bottom - outer.top) - client.bottom;
+    const int roomX = std::max({0, int(child.left), int(client.right - (child.right - child.left))});
+    const int roomY = std::max({0, int(child.top), int(client.bottom - (child.bottom - child.top))});
+    return SIZE{std::max(frameX, 0) + roomX, std::max(frameY, 0) + roomY};
+}
+
 // Up the chain of the windows that hold this one, each is made as large as
-// the editor with what its parent adds around it (the parent's frame,
-// caption, border) taken along: the walk stops at a top-level window, a
-// document area of a multi-document host (MDIClient: its windows are the
-// host's to arrange), or once what was added amounts to a window's frame
-// (the host's frame window is reached). A parent that adds more than
-// kMostGrowth around its child holds more than the editor (a panel of the
-// host's), and nothing beyond it is sized. What a parent adds is measured
-// before its child grows, while the child still fills it.
+// the editor with what its parent adds around it (marginAround) taken
+// along: the walk stops at a top-level window, a document area of a
+// multi-document host (MDIClient: its windows are the host's to arrange),
+// or once what was added amounts to a window's frame (the host's frame
+// window is reached). A parent that adds more than kMostGrowth around its
+// child holds more than the editor (a panel of the host's), and nothing
+// beyond it is sized. What a parent adds is measured before its child
+// grows.
 bool Win32Window::growHostWindow(int width, int height)
 {
     constexpr int kMostGrowth = kMaxHostMargin;
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
     if (!alive_ || hwnd_ == nullptr)
         return false;
     const int frame = 2 * ::GetSystemMetrics(SM_CYFRAME);
@@ -842,15 +860,12 @@ bool Win32Window::growHostWindow(int width, int height)
         const HWND parent = parentOf(window);
         if (parent == nullptr || isMdiClient(parent))
             break;
-        const SIZE outer = outerSize(window);
-        const SIZE around = outerSize(parent);
+        const SIZE margin = marginAround(window, parent);
         sizeTo(window, width + dw, height + dh);
-        dw += around.cx - outer.cx;
-        dh += around.cy - outer.cy;
+        dw += margin.cx;
+        dh += margin.cy;
         if (dw > kMostGrowth || dh > kMostGrowth)
             return true;
-        dw = std::max(dw, 0);
-        dh = std::max(dh, 0);
         window = parent;
         if (dw == frame)
             break;

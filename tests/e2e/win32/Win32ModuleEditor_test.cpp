@@ -89,7 +89,8 @@ protected:
     // The module in the test host, played for a block (what its start-up
     // files set reaches the engine, as in a host that plays), its editor
     // open in the host's window and idled until it has drawn.
-    bool openModule()
+    // The module loaded and started, its editor not open.
+    bool loadModule()
     {
         std::string error;
         if (!module_.load(dir.file("module/KestanK4.dll"), vsthost::HostSettings{}, error)) {
@@ -97,6 +98,24 @@ protected:
             return false;
         }
         module_.start();
+        return true;
+    }
+    // The centre of the size switch in the editor's window, from the test's
+    // own copy of the surface; false when the surface has none.
+    bool sizeSwitchCentre(int& x, int& y)
+    {
+        AEffect* e = layout();
+        AM_ViewControl* found =
+            e != nullptr ? vm(e).findControl(vm(e).getRootView(), "GuiSize") : nullptr;
+        if (found != nullptr)
+            surfacetest::centreOf(vm(e), found, x, y);
+        return found != nullptr;
+    }
+    bool openModule()
+    {
+        if (!loadModule())
+            return false;
+        std::string error;
         std::vector<std::vector<float>> in(size_t(std::max(module_.numInputs(), 0)),
                                            std::vector<float>(kBlockFrames));
         std::vector<std::vector<float>> out(size_t(std::max(module_.numOutputs(), 0)),
@@ -271,16 +290,12 @@ std::thread chooseFromMenu(DWORD guiThread, std::wstring prefix, MenuChoice& res
 // drawn at the new zoom.
 TEST_F(ModuleEditorTest, TheSizeSwitchsMenuResizesTheHostsWindowAndTheEditors)
 {
-    AEffect* e = layout();
-    ASSERT_NE(e, nullptr);
-    AM_ViewControl* root = vm(e).getRootView();
-    AM_ViewControl* sizeSwitch = vm(e).findControl(root, "GuiSize");
-    if (sizeSwitch == nullptr && surfacetest::usingStandIn())
-        GTEST_SKIP() << "the stand-in surface has no size switch";
-    ASSERT_NE(sizeSwitch, nullptr);
     int x = 0;
     int y = 0;
-    surfacetest::centreOf(vm(e), sizeSwitch, x, y);
+    const bool hasSwitch = sizeSwitchCentre(x, y);
+    if (!hasSwitch && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_TRUE(hasSwitch);
 
     ASSERT_TRUE(openModule());
     int width = 0;
@@ -488,6 +503,124 @@ TEST_F(ModuleEditorTest, TheModuleUnloadsAfterItsEditorHasDrawnOnTheMainThreadAn
     EXPECT_EQ(::GetModuleHandleW(L"KestanK4.dll"), nullptr) << "unloaded on another thread";
 }
 
+// The kernel handles the process holds: the system's count, or where it
+// keeps none (Wine answers 0) those of the system's list of every process's
+// handles that are this process's. -1 when neither can be had.
+long processHandles()
+{
+    DWORD count = 0;
+    if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0)
+        return long(count);
+    struct Entry {
+        void* object;
+        ULONG_PTR process;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT backTrace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct List {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        Entry entries[1];
+    };
+    constexpr ULONG kExtendedHandleInformation = 64;
+    constexpr LONG kLengthMismatch = LONG(0xC0000004);
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"),
+                                                 "NtQuerySystemInformation")));
+    if (query == nullptr)
+        return -1;
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        ULONG length = 0;
+        const LONG status = query(kExtendedHandleInformation, buffer.data(),
+                                  ULONG(buffer.size()), &length);
+        if (status == kLengthMismatch && buffer.size() < (size_t(1) << 28)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (status != 0)
+            return -1;
+        break;
+    }
+    const auto* list = reinterpret_cast<const List*>(buffer.data());
+    const ULONG_PTR self = ::GetCurrentProcessId();
+    long mine = 0;
+    for (ULONG_PTR i = 0; i < list->count; ++i)
+        mine += list->entries[i].process == self ? 1 : 0;
+    return mine;
+}
+
+// A host that loads the module, makes an instance, shows its editor, closes
+// and unloads it, again and again on one thread, keeps no handle of it:
+// neither the thread library's record of the thread (made by the module's
+// first guarded static) nor anything else.
+TEST_F(ModuleEditorTest, LoadingAndUnloadingAgainAndAgainLeavesNoHandlesBehind)
+{
+    const std::string path = dir.file("module/KestanK4.dll");
+    // The first time loads what the process keeps once: the system's own
+    // DLLs, OLE, the fonts.
+    ASSERT_EQ(showEditorOnceAndUnload(path), "");
+    const long before = processHandles();
+    ASSERT_GT(before, 0);
+    constexpr int kCycles = 5;
+    for (int i = 0; i < kCycles; ++i)
+        ASSERT_EQ(showEditorOnceAndUnload(path), "") << "cycle " << i;
+    EXPECT_EQ(processHandles(), before);
+}
+
+// Runs a program of the build (it lies beside this test) with arguments, as
+// a user runs it from a command prompt, and waits for it: its exit status,
+// or a failure.
+struct ProgramRun {
+    std::string failure;
+    DWORD status = 1;
+};
+ProgramRun runBesideTest(const std::wstring& program, const std::wstring& arguments)
+{
+    ProgramRun run;
+    wchar_t self[MAX_PATH] = {};
+    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) {
+        run.failure = "this test's path is unknown";
+        return run;
+    }
+    std::wstring path(self);
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + program;
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        run.failure = "the program did not start";
+        return run;
+    }
+    ::CloseHandle(process.hThread);
+    // Bounded only so that a hang fails the test instead of stopping it.
+    const DWORD waited = ::WaitForSingleObject(
+        process.hProcess, DWORD(std::chrono::milliseconds(win32test::kPatience).count()));
+    ::GetExitCodeProcess(process.hProcess, &run.status);
+    if (waited != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.hProcess, 1);
+        run.failure = "the program did not end";
+    }
+    ::CloseHandle(process.hProcess);
+    return run;
+}
+
+// A quoted command-line argument of a UTF-8 path.
+std::wstring quoted(const std::string& path)
+{
+    return L"\"" + platform::win32::toWide(path) + L"\"";
+}
+
+// A folder named in scripts no single code page holds.
+const char* const kAnyScriptName = "J\xC3\xB6rg \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC";
+
 // The project's test host, run as a user runs it from a command prompt, on
 // the module in a folder named in scripts no single code page holds: it
 // loads the module and saves the program where it is told.
@@ -498,36 +631,44 @@ TEST_F(ModuleEditorTest, TheTestHostTakesPathsInAnyScriptFromItsCommandLine)
     dir.makeDir("plain");
     surfacetest::populateDataFolder(dir.file("plain/KestanK4.data"));
     fs::copy_file(KK_PLUGIN_MODULE, dir.file("plain/KestanK4.dll"));
-    const std::string folder = dir.file("J\xC3\xB6rg \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    const std::string folder = dir.file(kAnyScriptName);
     ASSERT_TRUE(::MoveFileW(platform::win32::toWide(dir.file("plain")).c_str(),
                             platform::win32::toWide(folder).c_str()));
-    const std::wstring saved = platform::win32::toWide(folder + "/Zustand \xC3\xBC.fxp");
+    const std::string saved = folder + "/Zustand \xC3\xBC.fxp";
 
-    wchar_t self[MAX_PATH] = {};
-    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    std::wstring host(self);
-    host = host.substr(0, host.find_last_of(L"\\/") + 1) + L"kk-vsthost.exe";
-    std::wstring commandLine = L"\"" + host + L"\" --plugin \"" +
-                               platform::win32::toWide(folder + "/KestanK4.dll") +
-                               L"\" --save-program \"" + saved + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(host.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                 nullptr, nullptr, &startup, &process));
-    ::CloseHandle(process.hThread);
-    // Bounded only so that a hang fails the test instead of stopping it.
-    const DWORD waited = ::WaitForSingleObject(
-        process.hProcess, DWORD(std::chrono::milliseconds(win32test::kPatience).count()));
-    DWORD status = 1;
-    ::GetExitCodeProcess(process.hProcess, &status);
-    if (waited != WAIT_OBJECT_0)
-        ::TerminateProcess(process.hProcess, 1);
-    ::CloseHandle(process.hProcess);
-    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the host did not end";
-    EXPECT_EQ(status, 0u);
-    EXPECT_NE(::GetFileAttributesW(saved.c_str()), INVALID_FILE_ATTRIBUTES)
+    const ProgramRun run =
+        runBesideTest(L"kk-vsthost.exe", L"--plugin " + quoted(folder + "/KestanK4.dll") +
+                                             L" --save-program " + quoted(saved));
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(::GetFileAttributesW(platform::win32::toWide(saved).c_str()), INVALID_FILE_ATTRIBUTES)
         << "the program was saved";
+}
+
+// The test host's screenshot of the editor and the image maker's images go
+// into folders named in any script.
+TEST_F(ModuleEditorTest, TheScreenshotAndTheImagesAreWrittenIntoFoldersNamedInAnyScript)
+{
+    dir.makeDir("plain");
+    const std::string folder = dir.file(kAnyScriptName);
+    ASSERT_TRUE(::MoveFileW(platform::win32::toWide(dir.file("plain")).c_str(),
+                            platform::win32::toWide(folder).c_str()));
+    const std::string shot = folder + "/Bild \xC3\xA4.png";
+    ProgramRun run = runBesideTest(
+        L"kk-vsthost.exe", L"--plugin " + quoted(dir.file("module/KestanK4.dll")) +
+                               L" --editor --idles 10 --screenshot " + quoted(shot));
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(::GetFileAttributesW(platform::win32::toWide(shot).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the screenshot was written";
+
+    const std::string images = folder + "/Images";
+    run = runBesideTest(L"kk-imagemaker.exe", L"--out " + quoted(images));
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(::GetFileAttributesW(platform::win32::toWide(images + "/Animations").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << "the images were drawn";
 }
 
 // A host that does not size its windows for the editor (it does not answer
@@ -535,10 +676,7 @@ TEST_F(ModuleEditorTest, TheTestHostTakesPathsInAnyScriptFromItsCommandLine)
 // frame window's client area: both grow to show the whole editor.
 TEST_F(ModuleEditorTest, InAHostThatDoesNotSizeItsWindowsTheWindowsAroundTheEditorGrow)
 {
-    std::string error;
-    ASSERT_TRUE(module_.load(dir.file("module/KestanK4.dll"), vsthost::HostSettings{}, error))
-        << error;
-    module_.start();
+    ASSERT_TRUE(loadModule());
     const HWND frame =
         ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 320,
                           240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -567,6 +705,133 @@ TEST_F(ModuleEditorTest, InAHostThatDoesNotSizeItsWindowsTheWindowsAroundTheEdit
     EXPECT_EQ(innerClient.bottom, height);
     EXPECT_EQ(frameClient.right, width) << "the frame window shows the whole editor";
     EXPECT_EQ(frameClient.bottom, height);
+}
+
+// A host whose editor window is its own top-level window, which it does not
+// size for the editor: the window grows so that its client area shows the
+// whole editor, when it opens and at every size the size switch chooses.
+TEST_F(ModuleEditorTest, InAHostsOwnWindowThatItDoesNotSizeTheWholeEditorShows)
+{
+    int x = 0;
+    int y = 0;
+    const bool hasSwitch = sizeSwitchCentre(x, y);
+    if (!hasSwitch && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_TRUE(hasSwitch);
+
+    ASSERT_TRUE(loadModule());
+    host_ = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 320,
+                              240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr);
+    ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+    editor_ = ::GetWindow(host_, GW_CHILD);
+    ASSERT_NE(editor_, nullptr);
+    const auto shown = [&](int& width, int& height) {
+        ERect* rect = nullptr;
+        module_.dispatch(effEditGetRect, 0, 0, &rect);
+        width = rect != nullptr ? rect->right - rect->left : 0;
+        height = rect != nullptr ? rect->bottom - rect->top : 0;
+        RECT client{};
+        ::GetClientRect(host_, &client);
+        RECT placed{};
+        ::GetWindowRect(editor_, &placed);
+        ::MapWindowPoints(HWND_DESKTOP, host_, reinterpret_cast<POINT*>(&placed), 2);
+        return placed.left == 0 && placed.top == 0 && client.right == width &&
+               client.bottom == height && placed.right == width && placed.bottom == height;
+    };
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(shown(width, height)) << "the editor is " << width << " x " << height;
+    EXPECT_GT(width, 320);
+
+    MenuChoice choice;
+    std::thread chooser = chooseFromMenu(::GetCurrentThreadId(), L"huge", choice);
+    click(x, y);
+    const int wantWidth = width * 2;
+    const auto until = std::chrono::steady_clock::now() + win32test::kPatience;
+    bool grown = false;
+    while (!grown && std::chrono::steady_clock::now() < until) {
+        win32test::serveMessages();
+        module_.dispatch(effEditIdle);
+        grown = shown(width, height) && width == wantWidth;
+        std::this_thread::sleep_for(win32test::kSlice);
+    }
+    chooser.join();
+    ASSERT_EQ(choice.failure, "");
+    module_.dispatch(effEditClose);
+    ::DestroyWindow(host_);
+    EXPECT_TRUE(grown) << "the editor is " << width << " x " << height;
+}
+
+// A host asks the editor's size before it opens it and makes its window so:
+// the editor opens at that size.
+TEST_F(ModuleEditorTest, TheSizeAnsweredBeforeOpeningIsTheSizeTheEditorOpensAt)
+{
+    ASSERT_TRUE(loadModule());
+    ERect* rect = nullptr;
+    ASSERT_EQ(module_.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    RECT outer{0, 0, width, height};
+    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    host_ = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr);
+    ASSERT_EQ(module_.dispatch(effEditOpen, 0, 0, host_), 1);
+    rect = nullptr;
+    module_.dispatch(effEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, width);
+    EXPECT_EQ(rect->bottom - rect->top, height);
+    RECT client{};
+    ::GetClientRect(host_, &client);
+    module_.dispatch(effEditClose);
+    ::DestroyWindow(host_);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+}
+
+// A host that can size windows refuses the size the size switch asks for:
+// its window and the editor's keep their size.
+TEST_F(ModuleEditorTest, ASizeTheHostRefusesLeavesTheEditorsWindowAsItWas)
+{
+    int x = 0;
+    int y = 0;
+    const bool hasSwitch = sizeSwitchCentre(x, y);
+    if (!hasSwitch && surfacetest::usingStandIn())
+        GTEST_SKIP() << "the stand-in surface has no size switch";
+    ASSERT_TRUE(hasSwitch);
+
+    ASSERT_TRUE(openModule());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(session_->editorSize(width, height));
+    std::vector<std::string> refused;
+    module_.setSizeWindowHandler([&](int w, int h) {
+        refused.push_back(std::to_string(w) + "x" + std::to_string(h));
+        return false;
+    });
+    MenuChoice choice;
+    std::thread chooser = chooseFromMenu(::GetCurrentThreadId(), L"huge", choice);
+    click(x, y);
+    const bool asked = idleUntil([&] { return !refused.empty(); });
+    chooser.join();
+    ASSERT_EQ(choice.failure, "");
+    ASSERT_TRUE(asked) << "the host was asked";
+    EXPECT_EQ(refused.front(), std::to_string(width * 2) + "x" + std::to_string(height * 2));
+    session_->idle(kDrawingIdles, false);
+    const SIZE client = editorClient();
+    EXPECT_EQ(client.cx, width);
+    EXPECT_EQ(client.cy, height);
+    EXPECT_EQ(session_->window()->width(), width);
+    EXPECT_EQ(session_->window()->height(), height);
+    int answered = 0;
+    int answeredHeight = 0;
+    ASSERT_TRUE(session_->editorSize(answered, answeredHeight));
+    EXPECT_EQ(answered, width);
+    EXPECT_EQ(answeredHeight, height);
 }
 
 } // namespace

@@ -379,14 +379,19 @@ TEST_F(Win32DropTargetTest, TheDropEffectToldIsWhatTheEditorDid)
         DWORD allowed;
         DWORD effect;
     };
+    // A source told of a move may delete what it dragged: a move is told
+    // only for what the editor moved, whatever the keys said.
     const Case cases[] = {
         {DropResult::Copied, 0, kBoth, DROPEFFECT_COPY},
+        {DropResult::Copied, MK_SHIFT, kBoth, DROPEFFECT_COPY},
+        {DropResult::Copied, 0, DROPEFFECT_MOVE, DROPEFFECT_NONE},
         {DropResult::Moved, MK_CONTROL, kBoth, DROPEFFECT_MOVE},
         {DropResult::Moved, 0, DROPEFFECT_COPY, DROPEFFECT_COPY},
         {DropResult::Refused, 0, kBoth, DROPEFFECT_NONE},
-        // Taken for later: what the keys say.
-        {DropResult::Pending, 0, kBoth, DROPEFFECT_MOVE},
-        {DropResult::Pending, MK_CONTROL, kBoth, DROPEFFECT_COPY},
+        // Taken for later, which may yet copy or refuse: a copy.
+        {DropResult::Pending, 0, kBoth, DROPEFFECT_COPY},
+        {DropResult::Pending, MK_SHIFT, kBoth, DROPEFFECT_COPY},
+        {DropResult::Pending, 0, DROPEFFECT_MOVE, DROPEFFECT_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.answer) << " keys " << c.keys);
@@ -468,6 +473,72 @@ TEST_F(Win32WholeDragTest, ADragDroppedOnItsOwnWindowCarriesTheBlock)
     ASSERT_FALSE(editor.calls.empty());
     EXPECT_EQ(editor.calls.back(), "drop 50 40 0");
     EXPECT_FALSE(window->dragSource().dragging());
+}
+
+// Another program's drop target: records the effects the source allows and
+// takes a move where it may.
+class GreedyOleTarget final : public IDropTarget {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        return answer(effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override
+    {
+        return answer(effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        ++drops;
+        return answer(effect);
+    }
+    std::vector<DWORD> allowed;
+    int drops = 0;
+
+private:
+    HRESULT answer(DWORD* effect)
+    {
+        allowed.push_back(*effect);
+        *effect = (*effect & DROPEFFECT_MOVE) != 0 ? DROPEFFECT_MOVE : *effect & DROPEFFECT_COPY;
+        return S_OK;
+    }
+};
+
+// What the editor drags names presets that a target of ours moves itself:
+// the source offers a copy only, so no target may leave it something to
+// delete.
+TEST_F(Win32WholeDragTest, TheSourceOffersACopyOnly)
+{
+    GreedyOleTarget other;
+    ASSERT_EQ(::RegisterDragDrop(parent.hwnd(), &other), S_OK);
+    const std::vector<uint8_t> block = bytesOf("ORL_PATCH_LIST\nBank/Lead.preset");
+    RecordingDragClient client;
+    // Over the host's window, beside the editor's.
+    POINT screen{250, 150};
+    ::ClientToScreen(parent.hwnd(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ASSERT_TRUE(window->dragSource().start(block.data(), block.size(), &client));
+    const bool done = ended(client);
+    ::RevokeDragDrop(parent.hwnd());
+    ASSERT_TRUE(done);
+    EXPECT_EQ(client.results, std::vector<platform::DragResult>{platform::DragResult::Dropped});
+    EXPECT_EQ(other.drops, 1);
+    ASSERT_FALSE(other.allowed.empty());
+    for (const DWORD effects : other.allowed)
+        EXPECT_EQ(effects, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_TRUE(editor.dropped.empty());
 }
 
 TEST_F(Win32WholeDragTest, ADragTheTargetRefusesIsToldSo)

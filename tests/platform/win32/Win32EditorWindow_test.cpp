@@ -618,6 +618,81 @@ TEST(Win32EditorWindowClass, IsRegisteredWhileAWindowIsOpen)
     EXPECT_FALSE(registered());
 }
 
+// How a host that does not size its windows holds the editor: its own
+// top-level window, with or without a window of its layout between them.
+struct GrowthCase {
+    const char* what;
+    SIZE client;         // the host's window's client area
+    bool inner;          // a window of the host's fills that area and holds the editor
+    POINT at;            // where the host places the editor in its window
+    SIZE editor;         // the editor's window before (opened at the new size, or not)
+    SIZE size;           // the new size
+    SIZE expectedClient; // the host's window's client area after
+};
+
+SIZE clientOf(HWND window)
+{
+    RECT r{};
+    ::GetClientRect(window, &r);
+    return SIZE{r.right, r.bottom};
+}
+
+// Grown before the editor takes its new size, or right after it opened at
+// it, the host's window keeps its frame and the room its layout keeps
+// around the editor, so that the whole editor shows; one with more room
+// than a frame is the host's layout and is left as it is.
+TEST(Win32HostWindowGrowth, TheHostsWindowShowsTheWholeEditor)
+{
+    const GrowthCase cases[] = {
+        {"the host's own window, the editor opened larger than it", {320, 240}, false, {0, 0},
+         {500, 400}, {500, 400}, {500, 400}},
+        {"a window of the host's between", {320, 240}, true, {0, 0}, {500, 400}, {500, 400},
+         {500, 400}},
+        {"the editor under a tool bar of 30 pixels", {320, 270}, false, {0, 30}, {320, 240},
+         {500, 400}, {500, 430}},
+        {"smaller again", {500, 400}, false, {0, 0}, {500, 400}, {320, 240}, {320, 240}},
+        {"a panel with more room than a frame", {600, 500}, false, {0, 0}, {320, 240},
+         {500, 400}, {600, 500}},
+    };
+    for (const GrowthCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT outer{0, 0, c.client.cx, c.client.cy};
+        ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        const HWND frame = ::CreateWindowExW(
+            0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+            ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(clientOf(frame).cx, c.client.cx);
+        HWND holder = frame;
+        if (c.inner) {
+            holder = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, c.client.cx,
+                                       c.client.cy, frame, nullptr, ::GetModuleHandleW(nullptr),
+                                       nullptr);
+            ASSERT_NE(holder, nullptr);
+        }
+        auto window = platform::openWin32EditorWindow(reinterpret_cast<uintptr_t>(holder),
+                                                      c.editor.cx, c.editor.cy);
+        ASSERT_NE(window, nullptr);
+        const HWND editor = reinterpret_cast<HWND>(window->nativeHandle());
+        ::SetWindowPos(editor, nullptr, c.at.x, c.at.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        window->growHostWindow(c.size.cx, c.size.cy);
+        window->resize(c.size.cx, c.size.cy);
+        serveMessages();
+        const SIZE client = clientOf(frame);
+        EXPECT_EQ(client.cx, c.expectedClient.cx);
+        EXPECT_EQ(client.cy, c.expectedClient.cy);
+        if (c.inner) {
+            EXPECT_EQ(clientOf(holder).cx, c.size.cx);
+            EXPECT_EQ(clientOf(holder).cy, c.size.cy);
+        }
+        EXPECT_EQ(clientOf(editor).cx, c.size.cx);
+        window.reset();
+        ::DestroyWindow(frame);
+    }
+}
+
 // Counts the idle calls the window asks for.
 struct CountingIdle final : platform::IdleClient {
     void idleNow() override { ++calls; }

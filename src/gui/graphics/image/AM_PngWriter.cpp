@@ -1,8 +1,12 @@
 #include "gui/graphics/image/AM_PngWriter.h"
 
+#include "platform/FileSystemPath.h"
+
 #include <png.h>
 
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 bool AM_writePngFile(const char* path, const uint8_t* bgra, int32_t width, int32_t height,
                      int32_t strideBytes, std::string* error)
@@ -22,10 +26,28 @@ bool AM_writePngFile(const char* path, const uint8_t* bgra, int32_t width, int32
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;
-    if (png_image_write_to_file(&image, path, 0, bgra, strideBytes, nullptr) == 0) {
-        const std::string why = std::string("cannot write '") + path + "': " + image.message;
+    // Encoded in memory first, then written through the platform's path
+    // (UTF-8 here, UTF-16 on Windows), which libpng's own file opening is
+    // not.
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> encoded;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, bgra, strideBytes, nullptr) != 0) {
+        encoded.resize(size);
+        if (png_image_write_to_memory(&image, encoded.data(), &size, 0, bgra, strideBytes,
+                                      nullptr) == 0)
+            encoded.clear();
+        encoded.resize(encoded.empty() ? 0 : size);
+    }
+    if (encoded.empty()) {
+        const std::string why = std::string("cannot encode '") + path + "': " + image.message;
         png_image_free(&image);
         return fail(why);
     }
+    std::ofstream file(platform::fileSystemPath(path), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(encoded.data()),
+               static_cast<std::streamsize>(encoded.size()));
+    file.close();
+    if (!file)
+        return fail(std::string("cannot write '") + path + "'");
     return true;
 }

@@ -2,6 +2,7 @@
 // plug-in module (see VstPlugin.cmake), never into a library or program:
 // it defines the symbol main.
 #include "platform/Module.h"
+#include "platform/ThreadIdentity.h"
 #include "plugin/vst/PluginEntry.h"
 
 extern "C" {
@@ -26,5 +27,18 @@ __attribute__((constructor)) void storeModuleAddress()
 {
     platform::setModuleAddress(reinterpret_cast<const void*>(&VSTPluginMain));
 }
+
+// Made before every other static of the module and so destroyed after all
+// of them, the last thing the module does when it unloads: the thread
+// library's record of the thread that unloads it (made on that thread by
+// the module's first guarded static, at the latest) goes with the module,
+// not with the thread, which goes on in the host.
+struct ThreadRecordRelease {
+    ThreadRecordRelease() = default;
+    ~ThreadRecordRelease() { platform::releaseThreadRecord(); }
+    ThreadRecordRelease(const ThreadRecordRelease&) = delete;
+    ThreadRecordRelease& operator=(const ThreadRecordRelease&) = delete;
+};
+__attribute__((init_priority(101))) ThreadRecordRelease g_threadRecordRelease;
 
 } // namespace

@@ -48,6 +48,26 @@ TEST(PngWriter, WritesWhatTheReaderReadsBack)
                 << "row " << y << " byte " << i;
 }
 
+// A folder named in scripts no single code page holds (UTF-8 paths, UTF-16
+// on Windows): the same file as under a plain name.
+TEST(PngWriter, WritesIntoAFolderNamedInAnyScript)
+{
+    testsupport::TempDir dir;
+    const Picture picture;
+    const std::string folder = "J\xC3\xB6rg \xE6\x97\xA5\xE6\x9C\xAC \xCE\xA9";
+    dir.makeDir(folder);
+    std::string error;
+    ASSERT_TRUE(AM_writePngFile(dir.file("plain.png").c_str(), picture.bytes.data(),
+                                Picture::kWidth, Picture::kHeight, Picture::kStride, &error))
+        << error;
+    ASSERT_TRUE(AM_writePngFile(dir.file(folder + "/x.png").c_str(), picture.bytes.data(),
+                                Picture::kWidth, Picture::kHeight, Picture::kStride, &error))
+        << error;
+    const std::string written = dir.readFile(folder + "/x.png");
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(written, dir.readFile("plain.png"));
+}
+
 TEST(PngWriter, RefusesBadSizesAndPaths)
 {
     testsupport::TempDir dir;
