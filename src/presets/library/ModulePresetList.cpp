@@ -541,9 +541,9 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         return;
     }
     const uintmax_t size = std::filesystem::file_size(path, failed);
-    if (failed || size > PresetLibrary::kMaxPresetFileBytes) {
+    if (failed || size > kMaxPresetFileBytes) {
         run.refuse(line, "is larger than the " +
-                             std::to_string(PresetLibrary::kMaxPresetFileBytes >> 20) +
+                             std::to_string(kMaxPresetFileBytes >> 20) +
                              " MiB a preset may have");
         return;
     }
@@ -556,7 +556,7 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         return;
     }
     std::vector<char> data;
-    if (!AM_readWholeFile(AM_String(line.c_str()), data, PresetLibrary::kMaxPresetFileBytes).ok()) {
+    if (!AM_readWholeFile(AM_String(line.c_str()), data, kMaxPresetFileBytes).ok()) {
         run.refuse(line, "could not be read");
         return;
     }
@@ -686,7 +686,7 @@ bool ModulePresetList::targetHolds(PresetImport& run, const std::vector<char>& d
         std::vector<char> there;
         if (!known.hashed) {
             if (!AM_readWholeFile(AM_String((folder + known.name).c_str()), there,
-                                  PresetLibrary::kMaxPresetFileBytes)
+                                  kMaxPresetFileBytes)
                      .ok())
                 continue;
             known.hashed = true;
@@ -695,7 +695,7 @@ bool ModulePresetList::targetHolds(PresetImport& run, const std::vector<char>& d
         if (known.hash != hash)
             continue;
         if (there.empty() && !AM_readWholeFile(AM_String((folder + known.name).c_str()), there,
-                                               PresetLibrary::kMaxPresetFileBytes)
+                                               kMaxPresetFileBytes)
                                   .ok())
             continue;
         if (there.size() == data.size() && std::memcmp(there.data(), data.data(), size) == 0)

@@ -113,16 +113,18 @@ PresetLoadResult PresetLibrary::loadPreset(PresetListItem* item, const char* mod
         break;
     case AM_WholeFileStep::kOpen:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->open()\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kUnreadable;
     case AM_WholeFileStep::kSize:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->size()\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kUnreadable;
     case AM_WholeFileStep::kAllocate:
+        // Larger than a preset may be (memory for one that is not is
+        // never short).
         AM_STD::printv("Eeek, couldn't allocate enough memory for File\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kTooLarge;
     default:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->readBytes()\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kUnreadable;
     }
 
     const std::string oldName = list->currentPresetName();
@@ -213,6 +215,20 @@ const char* presetSaveFailureText(PresetSaveResult result)
         return "Not saved: no preset folder is selected, or the name cannot be a file name.";
     case PresetSaveResult::kFailed:
         return "The preset could not be written; the old file is unchanged.";
+    default:
+        return nullptr;
+    }
+}
+
+const char* presetLoadFailureText(PresetLoadResult result)
+{
+    switch (result) {
+    case PresetLoadResult::kFailed:
+        return "was not loaded: it does not hold a preset this instrument can use.";
+    case PresetLoadResult::kUnreadable:
+        return "could not be read: it may not be readable by you, or not be a regular file.";
+    case PresetLoadResult::kTooLarge:
+        return "was not loaded: it is larger than any preset can be.";
     default:
         return nullptr;
     }

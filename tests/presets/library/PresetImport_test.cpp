@@ -177,8 +177,8 @@ TEST_F(ImportTest, OnlyRegularFilesThatReadAsPresetsComeIn)
 #endif
     // Larger than the library ever loads: a sparse file, nothing on disk.
     write("outside/huge.h2p", state("huge"));
-    resizeFile(dir, "outside/huge.h2p", PresetLibrary::kMaxPresetFileBytes + 1);
-    cases.push_back({"huge.h2p", "is larger than the 64 MiB"});
+    resizeFile(dir, "outside/huge.h2p", kMaxPresetFileBytes + 1);
+    cases.push_back({"huge.h2p", "is larger than the 1 MiB"});
     cases.push_back({"not a state.h2p", "does not read as a preset"});
     cases.push_back({"Foreign.fxp", "does not read as a preset"});
     cases.push_back({"words.aupreset", "does not read as a preset"});
@@ -227,19 +227,24 @@ TEST_F(ImportTest, ADropBringsInABoundedNumberOfFilesAndBytes)
               std::string::npos)
         << report.firstReason;
 
-    // Two files that each fit but not both: the second is refused unread.
-    for (const char* name : {"big/One.h2p", "big/Two.h2p"}) {
+    // Files of the largest size a preset may have, one more than a drop's
+    // bytes allow: the last is refused unread.
+    const int32_t fit = int32_t(ModulePresetList::kMaxImportBytes / kMaxPresetFileBytes);
+    paths.clear();
+    for (int32_t i = 0; i <= fit; ++i) {
+        const std::string name = "big/B" + std::to_string(i) + ".h2p";
         write(name, state(name));
-        resizeFile(dir, name, ModulePresetList::kMaxImportBytes / 2 + 1);
+        resizeFile(dir, name, kMaxPresetFileBytes);
+        paths += dir.file(name) + "\n";
     }
-    const std::string two = dir.file("big/One.h2p") + "\n" + dir.file("big/Two.h2p");
-    EXPECT_EQ(list->importFiles(two.c_str(), keys, true, &report), 1);
+    EXPECT_EQ(list->importFiles(paths.c_str(), root, true, &report), fit);
     EXPECT_EQ(report.refused, 1);
-    EXPECT_NE(report.firstReason.find("\"Two.h2p\" was not taken: a drop brings in at most 64 MiB"),
+    const std::string last = "B" + std::to_string(fit) + ".h2p";
+    EXPECT_NE(report.firstReason.find("\"" + last + "\" was not taken: a drop brings in at most 64 MiB"),
               std::string::npos)
         << report.firstReason;
-    EXPECT_TRUE(dir.exists(presets() + "/Keys/One.h2p"));
-    EXPECT_FALSE(dir.exists(presets() + "/Keys/Two.h2p"));
+    EXPECT_TRUE(dir.exists(presets() + "/B0.h2p"));
+    EXPECT_FALSE(dir.exists(presets() + "/" + last));
 }
 
 // A drop of many lines naming one preset: only the first lines are looked
