@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kTypeName = "PresetManager";
 constexpr const char* kImportRefusedTitle = "Presets not imported";
+constexpr const char* kFolderNotCreatedTitle = "Folder not created";
 
 constexpr uint32_t kTextTypes[] = {k_typeTextData};
 const AM_PortDescriptor kPorts[] = {{0, "MPreset", 1, kTextTypes}};
@@ -281,7 +282,18 @@ void AM_View_PresetManager::createFolder(const char* name)
         return;
     }
     if (AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr) {
-        host->createPresetFolder(name, listName());
+        // The folder it goes into, named before the rescan replaces it.
+        PresetFolder* into = currentFolder();
+        const std::string parent = into != nullptr ? into->name() : "";
+        if (!host->createPresetFolder(name, listName())) {
+            AM_STD::printv("%s: the folder '%s' was not created\n", getName(), name);
+            const std::string text =
+                "\"" + std::string(name) + "\" could not be created" +
+                (parent.empty() ? std::string() : " in \"" + parent + "\"") +
+                ". The folder may not be writable, a file may have that name, or the name "
+                "cannot be a folder's.";
+            viewMan_->showAlert(kFolderNotCreatedTitle, text.c_str());
+        }
     }
     redraw();
 }

@@ -13,6 +13,7 @@
 #include "presets/AM_View_Interface.h"
 #include "presets/folders/PresetListItem.h"
 #include "presets/library/ModulePresetList.h"
+#include "presets/library/PresetLibrary.h"
 #include "presets/library/PresetTagger.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +71,21 @@ constexpr uint32_t kLengthOfText = 0xFFFFFFFFu;
 constexpr int32_t kTagInfoLine = 0;
 constexpr const char* kNameNotTaggableText = "name can't be tagged";
 constexpr const char* kTagFileLockedText = "tag file can't be written";
+// The notice of a preset that could not be loaded.
+constexpr const char* kLoadFailedTitle = "Preset not loaded";
+
+// The item's file name as the user sees it in a file manager.
+std::string fileNameOf(const PresetListItem& item)
+{
+    if (item.file() == nullptr)
+        return item.name();
+    AM_String name;
+    item.file()->getName(name);
+    std::string narrow(static_cast<size_t>(name.getNarrowLength()) + 1, '\0');
+    narrow.resize(static_cast<size_t>(
+        std::max(name.getNarrow(narrow.data(), static_cast<int32_t>(narrow.size()) - 1), 0)));
+    return narrow;
+}
 
 AM_View_Interface* interfaceOf(AM_ViewMan* viewMan)
 {
@@ -408,8 +425,15 @@ void AM_View_PresetSelector::loadItem(PresetListItem* item)
     // The name outlives the listing, which the load may rebuild.
     char name[PresetListItem::kMaxNameBytes + 1];
     std::snprintf(name, sizeof name, "%s", item->name());
+    // The file's name too: a failure is told after the load, which may
+    // rebuild the listing.
+    const std::string fileName = fileNameOf(*item);
     if (AM_View_Interface* host = interfaceOf(viewMan_)) {
-        host->loadPreset(item, listName());
+        const PresetLoadResult result = host->loadPreset(item, listName());
+        if (const char* failure = presetLoadFailureText(result)) {
+            const std::string text = "\"" + fileName + "\" " + failure;
+            viewMan_->showAlert(kLoadFailedTitle, text.c_str());
+        }
     }
     // The values are as large as the bound parameters' texts.
     const std::vector<char> value = AM_View_PresetSaver::textValue(this, 0, name);

@@ -10,8 +10,13 @@
 #include "presets/library/ModulePresetList.h"
 #include "presets/library/PresetTagger.h"
 
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+
+#ifndef _WIN32
+#include "UnprivilegedChild.h"
+#endif
 
 namespace AM_View_PresetSelector_test {
 
@@ -41,7 +46,12 @@ public:
         ++invalidations;
         MenuViewMan::invalidateRect(rect);
     }
+    void showAlert(const char* title, const char* text) override
+    {
+        alerts.push_back(std::string(title) + ": " + text);
+    }
     std::vector<Drag> drags;
+    std::vector<std::string> alerts;
     bool dragPerformed = false;
     int invalidations = 0;
 };
@@ -256,6 +266,72 @@ TEST_F(PresetSelectorTest, LongUtf8PathsAreDraggedWhole)
     v->onMouseDown(at(40, rowY(0)), 8);
     ASSERT_NE(v->getDragData(), nullptr);
     EXPECT_EQ(std::string(v->getDragData()), dir.file("Pads/" + name + ".aupreset"));
+}
+
+// A click on a preset that cannot be read, or is too large to be one, says
+// so in the editor's notice and applies nothing; a pipe keeps nobody
+// waiting.
+TEST_F(PresetSelectorTest, APresetThatCannotBeLoadedIsToldOnAClick)
+{
+    openList({"Air.aupreset", "Huge.h2p", "Locked.h2p"});
+    // Sparse: nothing of it on the disk.
+    const std::string huge = dir.file("Pads/Huge.h2p");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(huge.begin(), huge.end())),
+                                 uint64_t(2) << 30);
+    struct Case {
+        const char* name;
+        const char* notice;
+    };
+    std::vector<Case> cases = {
+        {"Huge", "Preset not loaded: \"Huge.h2p\" was not loaded: it is larger than any preset "
+                 "can be."},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.file("Pads/Pipe.h2p").c_str(), 0644), 0);
+    cases.push_back({"Pipe", "Preset not loaded: \"Pipe.h2p\" could not be read: it may not be "
+                             "readable by you, or not be a regular file."});
+#endif
+    interface.refreshCurrentFolder("Presets");
+    AM_View_PresetSelector* v = view();
+    // The row of a preset: the listing's order is the folder's.
+    const auto rowOf = [&](const char* name) {
+        int row = 0;
+        for (PresetListItem* i = list->items(); i != nullptr; i = i->next(), ++row)
+            if (std::string(i->name()) == name)
+                return row;
+        return -1;
+    };
+    for (const Case& c : cases) {
+        drags->alerts.clear();
+        const int row = rowOf(c.name);
+        ASSERT_GE(row, 0) << c.name;
+        v->onMouseDown(at(40, rowY(row)), 0);
+        EXPECT_EQ(drags->alerts, std::vector<std::string>{c.notice}) << c.name;
+        EXPECT_NE(current(), c.name);
+    }
+
+#ifndef _WIN32
+    // A preset the user may not read (as root: the click comes from a child
+    // that becomes nobody).
+    for (std::string f = dir.file("Pads"); f.size() >= dir.path().size();
+         f = f.substr(0, f.rfind('/')))
+        ::chmod(f.c_str(), 0755);
+    ASSERT_EQ(::chmod(dir.file("Pads/Locked.h2p").c_str(), 0600), 0);
+    drags->alerts.clear();
+    const int locked = rowOf("Locked");
+    EXPECT_EQ(testsupport::runUnprivileged([&] {
+                  v->onMouseDown(at(40, rowY(locked)), 0);
+                  return drags->alerts.size() == 1 &&
+                         drags->alerts[0].find("\"Locked.h2p\" could not be read") !=
+                             std::string::npos;
+              }),
+              0);
+#endif
+
+    // A preset that loads says nothing.
+    drags->alerts.clear();
+    v->onMouseDown(at(40, rowY(rowOf("Air"))), 0);
+    EXPECT_TRUE(drags->alerts.empty());
 }
 
 TEST_F(PresetSelectorTest, TagsAreWrittenToTheTagFileAndJunkHidesEverywhere)
