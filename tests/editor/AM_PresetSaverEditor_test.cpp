@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,20 @@ TEST_F(PresetSaverEditorTest, ADropThatBringsInNoPresetIsToldInTheNotice)
                                "taken."))
         << trace.text();
     EXPECT_FALSE(dir.exists(std::string(kPatches) + "/shadow.h2p"));
+
+    // A preset file far larger than any preset is refused unread (a sparse
+    // file: nothing of it on the disk).
+    dir.writeFile("Huge.h2p", "#AM=KestanK4\n");
+    const std::string huge = dir.file("Huge.h2p");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(huge.begin(), huge.end())),
+                                 uint64_t(63) << 20);
+    folders->dropData(onFirstFolder, 0, AM_View_PresetManager::kDropKindFiles,
+                      uint32_t(huge.size()), huge.c_str());
+    importDrop(*folders);
+    EXPECT_TRUE(trace.contains("Presets not imported: The dropped file was not imported: "
+                               "\"Huge.h2p\" is larger than the 256 KiB a preset may have."))
+        << trace.text();
+    EXPECT_FALSE(dir.exists(std::string(kPatches) + "/Huge.h2p"));
 }
 
 // The drag's source hears what the drop did: files from outside the

@@ -35,8 +35,8 @@ constexpr int32_t kTuning = 4;
 // form lets them be, with explanatory comments) is under 8 KiB, and the
 // wrappers of the other kinds add little: the bound leaves a wide margin for
 // files of other hosts and tools, and keeps one read, comparison or copy of
-// a preset well within a host's idle call.
-inline constexpr uint64_t kMaxPresetFileBytes = uint64_t(1) << 20;
+// a preset, and the reading of its state, well within a host's idle call.
+inline constexpr uint64_t kMaxPresetFileBytes = uint64_t(256) << 10;
 
 // Accepts a file whose name ends in "aupreset", "fxp" or "h2p".
 bool isPresetFile(AM_FileObject* entry);

@@ -305,6 +305,13 @@ PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, b
         AM_STD::printv("No state to save as '%s'; nothing written", fileName.c_str());
         return PresetSaveResult::kFailed;
     }
+    // A file that would not be read back (a state grown by the texts of a
+    // host's chunk) is not written.
+    if (data.size() > kMaxPresetFileBytes) {
+        AM_STD::printv("The state of %d bytes is larger than a preset may be; '%s' is not saved",
+                       static_cast<int32_t>(data.size()), fileName.c_str());
+        return PresetSaveResult::kFailed;
+    }
 
     if (backup) {
         bool made = false;

@@ -6,10 +6,9 @@
 #include <string>
 
 #ifndef _WIN32
-#include <grp.h>
+#include "UnprivilegedChild.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace librarytest::PresetLoad_test {
@@ -164,21 +163,12 @@ TEST_F(LoadTest, FilesThatCannotBeReadSayWhy)
     library->rescanPresets("Presets");
     PresetListItem* locked = item("Locked", "h2p");
     host.applied.clear();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(2);
-        }
-        ::_exit(library->loadPreset(locked, "Presets") == PresetLoadResult::kUnreadable &&
-                        host.applied.empty()
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(testsupport::runUnprivileged([&] {
+                  return library->loadPreset(locked, "Presets") ==
+                             PresetLoadResult::kUnreadable &&
+                         host.applied.empty();
+              }),
+              0);
 #endif
 }
 
