@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -467,10 +468,18 @@ void AM_View_PresetManager::dropData(const float* point, uint32_t keyFlags, uint
     dropTarget_ = target;
     dropCopies_ = (keyFlags & kDropCopyFlag) != 0;
     // The text ends at its size or at a zero byte, whichever comes first;
-    // past what an import reads nothing is kept.
+    // past what an import reads nothing is kept, and a text cut there ends
+    // at its last whole line: what is left of a cut path may name another
+    // file.
     const size_t kept = std::min<size_t>(length, ModulePresetList::kMaxImportListBytes);
     const void* end = std::memchr(data, 0, kept);
-    dropData_.assign(data, end != nullptr ? size_t(static_cast<const char*>(end) - data) : kept);
+    size_t size = end != nullptr ? size_t(static_cast<const char*>(end) - data) : kept;
+    dropCut_ = end == nullptr && kept < length && data[kept] != '\0';
+    if (dropCut_) {
+        const size_t lastLineFeed = std::string_view(data, size).rfind('\n');
+        size = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
+    }
+    dropData_.assign(data, size);
     import_.reset();
     setTimer(true);
     if (viewMan_ != nullptr)
@@ -504,6 +513,8 @@ void AM_View_PresetManager::onTimer()
             finishImport();
             return;
         }
+        if (dropCut_)
+            import_->refuseUnread();
     }
     // A step per tick: the rest waits for the next.
     if (list->continueImport(*import_, kImportStepMs))
@@ -545,6 +556,7 @@ void AM_View_PresetManager::finishImport()
                                                      : kDropCopied);
     import_.reset();
     dropTarget_ = nullptr;
+    dropCut_ = false;
     std::string().swap(dropData_);
     setTimer(false);
 }

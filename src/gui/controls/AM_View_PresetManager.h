@@ -141,6 +141,8 @@ private:
     PresetFolder* dropTarget_ = nullptr;
     std::string dropData_;
     bool dropCopies_ = false;
+    // The drop's text was longer than an import reads: the rest is refused.
+    bool dropCut_ = false;
     // The drop's import, once begun.
     std::unique_ptr<PresetImport> import_;
 };

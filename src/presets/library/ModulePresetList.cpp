@@ -304,6 +304,17 @@ void PresetImport::refuse(const std::string& line, const std::string& why)
     }
 }
 
+void PresetImport::refuseUnread()
+{
+    AM_STD::printv("A drop of more than %d lines: the rest is passed over",
+                   static_cast<int32_t>(ModulePresetList::kMaxImportLines));
+    ++report.refused;
+    if (report.firstReason.empty())
+        report.firstReason = "A drop names at most " +
+                             std::to_string(ModulePresetList::kMaxImportLines) +
+                             " files; the rest was not taken";
+}
+
 int32_t ModulePresetList::importFiles(const char* pathList, PresetFolder* target, bool copy,
                                       PresetImportReport* report)
 {
@@ -342,13 +353,7 @@ std::unique_ptr<PresetImport> ModulePresetList::startImport(const char* pathList
     while (*at != 0) {
         if (looked == kMaxImportLines) {
             // The rest is not even read.
-            AM_STD::printv("A drop of more than %d lines: the rest is passed over",
-                           static_cast<int32_t>(kMaxImportLines));
-            ++run->report.refused;
-            if (run->report.firstReason.empty())
-                run->report.firstReason = "A drop names at most " +
-                                          std::to_string(kMaxImportLines) +
-                                          " files; the rest was not taken";
+            run->refuseUnread();
             break;
         }
         const char* end = std::strchr(at, '\n');

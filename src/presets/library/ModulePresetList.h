@@ -120,6 +120,9 @@ struct PresetImport {
     // Traces the refusal and counts it; the first one's text is kept for
     // the user.
     void refuse(const std::string& line, const std::string& why);
+    // Counts the lines of a drop past what an import reads as one refusal,
+    // unread.
+    void refuseUnread();
 };
 
 class ModulePresetList {
