@@ -102,6 +102,11 @@ std::string presetEntryOfItem(const PresetListItem& item)
     return presetEntryOfFileName(narrow);
 }
 
+bool pathListCarries(std::string_view path)
+{
+    return !path.empty() && path.find('\n') == std::string_view::npos && path.back() != '\r';
+}
+
 ModulePresetList::ModulePresetList(const char* rootName, const char* moduleName, int32_t listType)
     : rootName_(cutText(rootName, kMaxRootNameBytes)),
       moduleName_(cutText(moduleName, kMaxModuleNameBytes)), listType_(listType)

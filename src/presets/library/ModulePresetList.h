@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PresetTagger;
@@ -44,6 +45,11 @@ std::string presetEntryOfFileName(const std::string& fileName);
 // than an item keeps still has its own entry), or of its name and extension
 // when it has no file.
 std::string presetEntryOfItem(const PresetListItem& item);
+
+// Whether a path list (one full path a line, as a drag of presets carries
+// and an import reads it) carries the path whole: a line break in it, or a
+// carriage return at its end, would make it another path, or two.
+bool pathListCarries(std::string_view path);
 
 // What an import of dropped files brought in and what it refused.
 struct PresetImportReport {

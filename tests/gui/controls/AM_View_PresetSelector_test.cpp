@@ -334,6 +334,72 @@ TEST_F(PresetSelectorTest, APresetThatCannotBeLoadedIsToldOnAClick)
     EXPECT_TRUE(drags->alerts.empty());
 }
 
+#ifndef _WIN32
+// A preset whose name holds a line break (a POSIX name may, a Windows name
+// may not) cannot travel in a drag's list of paths: the list would name
+// "Aa.aupreset" (another preset) and a drop would move that one. No drag
+// starts, with it or with the selection it is in; the click still loads
+// it, and a move that would have dragged it says why, once. Whatever was
+// dragged is dropped on "Leads" here: nothing moves.
+TEST_F(PresetSelectorTest, ANameAListOfPathsCannotCarryIsNotDragged)
+{
+    const std::string broken = "Aa.aupreset\nb.aupreset";
+    openList({"Aa.aupreset", broken, "Bell.aupreset"});
+    AM_View_PresetSelector* v = view();
+    const auto rowOf = [&](const std::string& name) {
+        int row = 0;
+        for (PresetListItem* i = list->items(); i != nullptr; i = i->next(), ++row)
+            if (name == i->name())
+                return row;
+        return -1;
+    };
+    const int row = rowOf("Aa.aupreset\nb");
+    ASSERT_GE(row, 0);
+    const std::string notice =
+        "Presets not dragged: \"Aa.aupreset\xC2\xB6" "b.aupreset\" cannot be dragged: its name "
+        "holds a line break, which a list of dragged files cannot carry. Rename the file to move "
+        "or copy it.";
+
+    EXPECT_TRUE(v->onMouseDown(at(40, rowY(row)), 0)) << "the press is kept";
+    EXPECT_TRUE(drags->drags.empty());
+    EXPECT_EQ(current(), "Aa.aupreset\nb");
+    v->onMouseDrag(at(42, rowY(row) + 2), 0);
+    EXPECT_TRUE(drags->alerts.empty()) << "not yet a drag";
+    v->onMouseDrag(at(40, rowY(row) + 12), 0);
+    v->onMouseDrag(at(40, rowY(row) + 30), 0);
+    EXPECT_EQ(drags->alerts, std::vector<std::string>{notice});
+    v->onMouseUp(at(40, rowY(row) + 30), 0);
+
+    // With another preset selected beside it: still no drag, and no path list.
+    drags->alerts.clear();
+    EXPECT_TRUE(v->onMouseDown(at(40, rowY(rowOf("Bell"))), 8));
+    EXPECT_EQ(selected().size(), 2u);
+    EXPECT_EQ(v->getDragData(), nullptr);
+    v->onMouseDrag(at(40, rowY(rowOf("Bell")) + 12), 0);
+    EXPECT_EQ(drags->alerts, std::vector<std::string>{notice});
+    v->onMouseUp(at(40, rowY(rowOf("Bell")) + 12), 0);
+    EXPECT_TRUE(drags->drags.empty());
+    // A press that does not move is a click: nothing is said.
+    drags->alerts.clear();
+    v->onMouseDown(at(40, rowY(row)), 0);
+    v->onMouseUp(at(40, rowY(row)), 0);
+    EXPECT_TRUE(drags->alerts.empty());
+
+    for (const auto& drag : drags->drags)
+        list->importFiles(drag.text.c_str(), list->folders()->findByName("Leads"), false);
+    EXPECT_EQ(dir.readFile("Pads/Aa.aupreset"), "preset");
+    EXPECT_EQ(dir.readFile("Pads/" + broken), "preset");
+    EXPECT_FALSE(dir.exists("Leads/Aa.aupreset"));
+
+    // The others alone are dragged as before.
+    v->onMouseDown(at(40, rowY(row)), 8);
+    v->onMouseDown(at(40, rowY(rowOf("Bell"))), 8);
+    EXPECT_EQ(selected(), std::vector<std::string>{"Bell"});
+    ASSERT_EQ(drags->drags.size(), 1u);
+    EXPECT_EQ(drags->drags[0].text, dir.file("Pads/Bell.aupreset"));
+}
+#endif
+
 TEST_F(PresetSelectorTest, TagsAreWrittenToTheTagFileAndJunkHidesEverywhere)
 {
     openList({"Air.aupreset", "Bell.aupreset", "Choir.aupreset"});

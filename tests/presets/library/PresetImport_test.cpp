@@ -347,6 +347,26 @@ TEST_F(ImportTest, AnImportRunsInStepsWithinItsLimits)
               nullptr);
 }
 
+// A path list carries a path whole only when reading it back, line by line
+// as an import does, gives that path and nothing else.
+TEST(PathList, CarriesAPathOnlyWhenItReadsBackWhole)
+{
+    struct Case {
+        const char* path;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"/presets/Bass.h2p", true},
+        {"/presets/B\ras\rs.h2p", true},          // a carriage return inside stays
+        {"/presets/Aa.h2p\nb.h2p", false},         // read as "/presets/Aa.h2p" and "b.h2p"
+        {"/presets/Bass.h2p\r", false},            // read as "/presets/Bass.h2p"
+        {"/presets/Pads\n/Bass.h2p", false},       // a line break in a folder's name
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pathListCarries(c.path), c.carried) << c.path;
+}
+
 // Files of one size dropped onto a folder of many files of that size: the
 // comparison that keeps bytes the folder holds from coming in again is
 // spread over the calls, each doing at most its budget and one piece more
