@@ -55,7 +55,8 @@ AM_DroppedData AM_decodePrivateData(const uint8_t* data, size_t size)
         result.refusal = AM_PrivateDataRefusal::BodyTooLong;
         return result;
     }
-    result.body.assign(reinterpret_cast<const char*>(body), bodyLength);
+    result.body = std::string_view(reinterpret_cast<const char*>(body), bodyLength);
+    result.terminated = end != nullptr;
     result.length = static_cast<uint32_t>(bodyLength + 1);
     return result;
 }

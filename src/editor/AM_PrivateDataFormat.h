@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 // Drag kinds as the view manager names them.
@@ -39,8 +39,12 @@ enum class AM_PrivateDataRefusal : int {
 struct AM_DroppedData {
     AM_PrivateDataRefusal refusal = AM_PrivateDataRefusal::None;
     uint32_t kind = kAM_DragKindText;
-    // The body up to its first zero byte (or the end of the block).
-    std::string body;
+    // The body up to its first zero byte (or the end of the block): a view
+    // into the block, valid while the block is.
+    std::string_view body;
+    // A zero byte follows the body inside the block: body.data() reads as
+    // text as it is. Without one the reader copies the body to end it.
+    bool terminated = false;
     // The body's length counting the zero byte after it, as the view
     // manager's drop takes it.
     uint32_t length = 0;
@@ -48,7 +52,8 @@ struct AM_DroppedData {
     bool accepted() const { return refusal == AM_PrivateDataRefusal::None; }
 };
 
-// Reads exactly `size` bytes at `data`; never past them.
+// Reads exactly `size` bytes at `data`; never past them. Nothing is copied:
+// a drop of many megabytes costs one search for its zero byte.
 AM_DroppedData AM_decodePrivateData(const uint8_t* data, size_t size);
 
 // The refusal as a trace text.

@@ -10,6 +10,7 @@
 #include "foundation/AM_STD.h"
 
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -304,7 +305,15 @@ bool AM_VST_Editor::handleDrop(const uint8_t* data, size_t size)
         AM_STD::printv("it is a patch list!");
     AM_STD::printv("Drop of kind %u, %u bytes at %d %d", unsigned(dropped.kind),
                    unsigned(dropped.length), pointerX_, pointerY_);
+    // The text handed on ends with a zero byte: the block's own, or, for a
+    // block without one (not ours), that of a copy.
+    std::string copy;
+    const char* text = dropped.body.data();
+    if (!dropped.terminated) {
+        copy.assign(dropped.body);
+        text = copy.c_str();
+    }
     return viewManager_->handleDrop(static_cast<float>(pointerX_), static_cast<float>(pointerY_),
                                     AM_modifierBits(pointerModifiers_), dropped.kind,
-                                    dropped.length, dropped.body.c_str());
+                                    dropped.length, text);
 }

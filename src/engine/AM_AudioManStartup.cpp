@@ -22,6 +22,7 @@
 #include "params/AM_ParaMan.h"
 #include "params/AM_WholeFile.h"
 #include "params/CustomParamTable.h"
+#include "presets/folders/PresetFileFilters.h"
 #include "presets/folders/PresetFolder.h"
 
 #include <cstring>
@@ -39,8 +40,6 @@ constexpr const char* kMapMaker = "Orlen";
 constexpr const char* kNativeExtension = "h2p";
 constexpr const char* kProgramFileExtension = "fxp";
 constexpr uint32_t kFileNameBytes = 128;
-// Preset files larger than this are refused.
-constexpr uint64_t kMaxPresetFileBytes = 64u << 20;
 constexpr uint8_t kLoadingDefaults = 1;
 // setChunk mode of a state applied again at start-up.
 constexpr int32_t kStartupMode = 1;

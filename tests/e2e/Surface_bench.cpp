@@ -8,8 +8,10 @@
 // The host calls that a musician waits on are measured one by one, the
 // longest single call reported (counter longest_ms): opening the editor up
 // to its first paint (again, and as the process's first editor), a click
-// on a preset row (the load and the repaint), and a drop of 256 preset
-// files onto a folder until all are imported.
+// on a preset row (the load and the repaint; a preset as large as one may
+// be, and one far larger), a drop of 256 preset files onto a folder until
+// all are imported, one large file dropped, files compared with a folder of
+// files of their size, and a drop of a 60 MB patch list.
 //
 //   build/release/bin/Surface_bench
 
@@ -403,40 +405,100 @@ BENCHMARK(BM_SurfacePresetClickLongestCall)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+// The surface's folder list, the first folder row's point and its folder,
+// where the import benchmarks drop; null view when there is none.
+struct FolderRow {
+    explicit FolderRow(OpenSurface& surface)
+    {
+        view = surface.ready() ? dynamic_cast<AM_View_PresetManager*>(surface.vm().findControl(
+                                     surface.vm().getRootView(), "PresetFolders"))
+                               : nullptr;
+        if (view == nullptr)
+            return;
+        const AM_Rect b = view->getBounds();
+        point[0] = b.x + 40.0f;
+        point[1] = b.y + 8.0f;
+        folder = view->folderAtPoint(point);
+        if (folder == nullptr)
+            view = nullptr;
+        source = surface.folder() + "/dropped/";
+        std::filesystem::create_directories(source);
+    }
+    // False, with the benchmark skipped, when the surface has no folder row.
+    bool usable(benchmark::State& state) const
+    {
+        if (view == nullptr)
+            state.SkipWithError("no preset folders on the surface");
+        return view != nullptr;
+    }
+    // Drops the path list (a copy), then idles until it is imported, each
+    // call timed.
+    void dropAndImport(OpenSurface& surface, const std::string& list, LongestCall& longest,
+                       int* idles = nullptr)
+    {
+        surface.vm().importTally() = {};
+        longest.time([&] {
+            view->dropData(point, AM_View_PresetManager::kDropCopyFlag,
+                           AM_View_PresetManager::kDropKindFiles, uint32_t(list.size()),
+                           list.c_str());
+        });
+        for (int i = 0; i < 100000 && view->hasPendingDrop(); ++i) {
+            longest.time([&] { surface.idle(); });
+            if (idles != nullptr)
+                ++*idles;
+        }
+    }
+    // Removes the folder's files whose names begin with the prefix.
+    void removeFiles(const std::string& prefix) const
+    {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(folder->path()))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                fs::remove(entry.path());
+    }
+
+    AM_View_PresetManager* view = nullptr;
+    float point[2] = {0.0f, 0.0f};
+    PresetFolder* folder = nullptr;
+    // Where the dropped files come from, outside the library.
+    std::string source;
+};
+
+// The editor's first notice draws its font once: shown before timing, so
+// that the calls timed are those of the work itself.
+void showFirstNotice(OpenSurface& surface)
+{
+    surface.vm().showAlert("Bench", "warm");
+    surface.idle();
+}
+
+// A preset file of `bytes` bytes that reads as a state text of the
+// instrument: its lines, then a comment as long as it takes.
+void writePreset(const std::string& path, size_t bytes, const std::string& mark)
+{
+    std::string text = "#AM=KestanK4\n#Vers=10020\n// " + mark + "\n/*";
+    text.resize(bytes > text.size() + 3 ? bytes - 3 : text.size(), 'x');
+    text += "*/\n";
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 // 256 preset files from outside the library dropped as a copy onto the first
 // folder: the drop, then the idle calls until every file is in.
 void BM_SurfaceImport256LongestCall(benchmark::State& state)
 {
-    namespace fs = std::filesystem;
     OpenSurface surface(zoomOf(state));
-    auto* folders = surface.ready() ? dynamic_cast<AM_View_PresetManager*>(surface.vm().findControl(
-                                          surface.vm().getRootView(), "PresetFolders"))
-                                    : nullptr;
-    if (folders == nullptr) {
-        state.SkipWithError("no preset folders on the surface");
+    FolderRow row(surface);
+    if (!row.usable(state))
         return;
-    }
-    const AM_Rect b = folders->getBounds();
-    float point[2] = {b.x + 40.0f, b.y + 8.0f};
-    PresetFolder* target = folders->folderAtPoint(point);
-    if (target == nullptr) {
-        state.SkipWithError("no folder in the first row");
-        return;
-    }
-    const std::string source = surface.folder() + "/dropped/";
-    fs::create_directories(source);
+    const std::string& source = row.source;
     constexpr int kFiles = 256;
-    constexpr int kMostIdles = 100000;
     LongestCall longest;
     int round = 0;
     int idles = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Files of bytes new to the folder each round, the last round's gone.
-        for (const auto& entry : fs::directory_iterator(target->path()))
-            if (entry.path().filename().string().rfind("Dropped", 0) == 0)
-                fs::remove(entry.path());
-        surface.vm().importTally() = {};
+        row.removeFiles("Dropped");
         std::string list;
         for (int i = 0; i < kFiles; ++i) {
             const std::string path =
@@ -447,13 +509,7 @@ void BM_SurfaceImport256LongestCall(benchmark::State& state)
         }
         ++round;
         state.ResumeTiming();
-        longest.time([&] {
-            folders->dropData(point, AM_View_PresetManager::kDropCopyFlag,
-                              AM_View_PresetManager::kDropKindFiles, uint32_t(list.size()),
-                              list.c_str());
-        });
-        for (int i = 0; i < kMostIdles && folders->hasPendingDrop(); ++i, ++idles)
-            longest.time([&] { surface.idle(); });
+        row.dropAndImport(surface, list, longest, &idles);
         if (surface.vm().importTally().files != kFiles) {
             state.SkipWithError("the drop was not imported whole");
             return;
@@ -466,6 +522,141 @@ BENCHMARK(BM_SurfaceImport256LongestCall)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+
+// One preset file of state.range(0) KiB from outside the library dropped as
+// a copy onto the first folder: the drop, then the idle calls until it is
+// in or refused (a file larger than a preset may be).
+void BM_SurfaceImportLargeLongestCall(benchmark::State& state)
+{
+    OpenSurface surface(1.0f);
+    FolderRow row(surface);
+    if (!row.usable(state))
+        return;
+    const std::string& source = row.source;
+    showFirstNotice(surface);
+    LongestCall longest;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row.removeFiles("Large");
+        const std::string path = source + "Large " + std::to_string(round) + ".h2p";
+        writePreset(path, size_t(state.range(0)) << 10, std::to_string(round++));
+        state.ResumeTiming();
+        row.dropAndImport(surface, path, longest);
+    }
+    state.counters["longest_ms"] = longest.ms();
+}
+BENCHMARK(BM_SurfaceImportLargeLongestCall)
+    ->Arg(256)
+    ->Arg(63 << 10)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// 200 preset files of state.range(0) KiB dropped as a copy onto a folder
+// that holds 200 other files of that size: every file is compared with
+// the folder's before it is taken.
+void BM_SurfaceImportSameSizeLongestCall(benchmark::State& state)
+{
+    OpenSurface surface(1.0f);
+    FolderRow row(surface);
+    if (!row.usable(state))
+        return;
+    constexpr int kFiles = 200;
+    const size_t bytes = size_t(state.range(0)) << 10;
+    for (int i = 0; i < kFiles; ++i)
+        writePreset(row.folder->path() + "Held " + std::to_string(i) + ".h2p", bytes,
+                    "held " + std::to_string(i));
+    const std::string& source = row.source;
+    showFirstNotice(surface);
+    LongestCall longest;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row.removeFiles("Dropped");
+        std::string list;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string path =
+                source + "Dropped " + std::to_string(round) + "-" + std::to_string(i) + ".h2p";
+            writePreset(path, bytes, std::to_string(round * kFiles + i));
+            list += path + "\n";
+        }
+        ++round;
+        state.ResumeTiming();
+        row.dropAndImport(surface, list, longest);
+    }
+    state.counters["longest_ms"] = longest.ms();
+}
+BENCHMARK(BM_SurfaceImportSameSizeLongestCall)
+    ->Arg(200)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// A patch list of state.range(0) MB dropped on the first folder through
+// the window: the drop, then the idle calls until it is decided.
+void BM_SurfaceDropBodyLongestCall(benchmark::State& state)
+{
+    OpenSurface surface(1.0f);
+    FolderRow row(surface);
+    if (!row.usable(state))
+        return;
+    const std::string type = "ORL_PATCH_LIST\n";
+    std::vector<uint8_t> block(type.begin(), type.end());
+    const std::string line = row.source + "missing.h2p\n";
+    while (block.size() < size_t(state.range(0)) * 1000000)
+        block.insert(block.end(), line.begin(), line.end());
+    block.push_back(0);
+    const float zoom = surface.vm().getZoom();
+    showFirstNotice(surface);
+    LongestCall longest;
+    for (auto _ : state) {
+        surface.vm().importTally() = {};
+        longest.time([&] {
+            surface.window()->dropHere(int(row.point[0] * zoom), int(row.point[1] * zoom), 0,
+                                       block);
+        });
+        for (int i = 0; i < 100000 && row.view->hasPendingDrop(); ++i)
+            longest.time([&] { surface.idle(); });
+    }
+    state.counters["longest_ms"] = longest.ms();
+}
+BENCHMARK(BM_SurfaceDropBodyLongestCall)->Arg(60)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A click on a preset of state.range(0) KiB at the top of the preset list,
+// then the idle calls that take it.
+void BM_SurfacePresetClickLargeLongestCall(benchmark::State& state)
+{
+    OpenSurface surface(1.0f);
+    AM_ViewControl* list = surface.ready()
+                               ? surface.vm().findControl(surface.vm().getRootView(), "PresetList")
+                               : nullptr;
+    AM_View_Interface* host = surface.ready() ? surface.vm().getInterface() : nullptr;
+    PresetFolder* folders = host != nullptr ? host->getPresetFolders(nullptr) : nullptr;
+    PresetFolder* basses = folders != nullptr ? folders->findByName("Basses") : nullptr;
+    if (list == nullptr || surface.window() == nullptr || basses == nullptr) {
+        state.SkipWithError("no preset list on the surface");
+        return;
+    }
+    // A click is a drag that ends where it began: nothing takes it.
+    surface.window()->setDragResult(platform::DragResult::Refused);
+    writePreset(basses->path() + "!Large.h2p", size_t(state.range(0)) << 10, "large");
+    host->setCurrentFolder(basses, nullptr);
+    for (int i = 0; i < 4; ++i)
+        surface.idle();
+    showFirstNotice(surface);
+    const AM_Rect b = list->getBounds();
+    LongestCall longest;
+    for (auto _ : state) {
+        surface.click(b.x + 20.0f, b.y + 8.0f);
+        for (int i = 0; i < 4; ++i)
+            longest.time([&] { surface.idle(); });
+    }
+    state.counters["longest_ms"] = longest.ms();
+}
+BENCHMARK(BM_SurfacePresetClickLargeLongestCall)
+    ->Arg(256)
+    ->Arg(63 << 10)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,42 @@ TEST_F(PresetSaverEditorTest, ADropThatBringsInNoPresetIsToldInTheNotice)
                                "taken."))
         << trace.text();
     EXPECT_FALSE(dir.exists(std::string(kPatches) + "/shadow.h2p"));
+
+    // A preset file far larger than any preset is refused unread (a sparse
+    // file: nothing of it on the disk).
+    dir.writeFile("Huge.h2p", "#AM=KestanK4\n");
+    const std::string huge = dir.file("Huge.h2p");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(huge.begin(), huge.end())),
+                                 uint64_t(63) << 20);
+    folders->dropData(onFirstFolder, 0, AM_View_PresetManager::kDropKindFiles,
+                      uint32_t(huge.size()), huge.c_str());
+    importDrop(*folders);
+    EXPECT_TRUE(trace.contains("Presets not imported: The dropped file was not imported: "
+                               "\"Huge.h2p\" is larger than the 256 KiB a preset may have."))
+        << trace.text();
+    EXPECT_FALSE(dir.exists(std::string(kPatches) + "/Huge.h2p"));
+}
+
+// A drop longer than an import reads is cut at its last whole line: what is
+// left of a path cut short never brings in the file it happens to name.
+TEST_F(PresetSaverEditorTest, ADropCutShortNeverImportsWhatACutPathNames)
+{
+    dir.writeFile("Bass.h2p", "#AM=KestanK4\n#Vers=10020\n");
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    AM_View_PresetManager* folders = addFolderList(e);
+    ASSERT_NE(folders, nullptr);
+    // A first line too long to be a path fills the text up to the point
+    // where the cut leaves ".../Bass.h2p" of ".../Bass.h2p.kept".
+    const std::string cutTo = dir.file("Bass.h2p");
+    const size_t fill = ModulePresetList::kMaxImportListBytes - cutTo.size() - 1;
+    const std::string text = "/" + std::string(fill - 1, 'x') + "\n" + cutTo + ".kept";
+    testsupport::TraceCapture trace;
+    folders->dropData(kOnFirstFolder, 0, AM_View_PresetManager::kDropKindFiles,
+                      uint32_t(text.size()), text.c_str());
+    importDrop(*folders);
+    EXPECT_FALSE(dir.exists(std::string(kPatches) + "/Bass.h2p"));
+    EXPECT_TRUE(trace.contains("2 of the 2 dropped files were not imported")) << trace.text();
 }
 
 // The drag's source hears what the drop did: files from outside the

@@ -46,17 +46,19 @@ TEST(PrivateDataFormat, ADroppedBlockGivesItsKindBodyAndLength)
         std::string block;
         uint32_t kind;
         std::string body;
+        bool terminated;
     };
     const Case cases[] = {
         {std::string("ORL_PATCH_LIST\nA.preset\nB.preset") + '\0', kAM_DragKindPatchList,
-         "A.preset\nB.preset"},
+         "A.preset\nB.preset", true},
         // Text arrives as text, not as a patch list.
-        {std::string("TEXT\nsome words") + '\0', kAM_DragKindText, "some words"},
-        {std::string("TEXT\n") + '\0', kAM_DragKindText, ""},
+        {std::string("TEXT\nsome words") + '\0', kAM_DragKindText, "some words", true},
+        {std::string("TEXT\n") + '\0', kAM_DragKindText, "", true},
         // No zero byte: the body ends with the block, never past it.
-        {"TEXT\nunterminated", kAM_DragKindText, "unterminated"},
+        {"TEXT\nunterminated", kAM_DragKindText, "unterminated", false},
+        {"TEXT\n", kAM_DragKindText, "", false},
         // The body ends at its first zero byte.
-        {std::string("TEXT\nfirst\0second", 17), kAM_DragKindText, "first"},
+        {std::string("TEXT\nfirst\0second", 17), kAM_DragKindText, "first", true},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> bytes = bytesOf(c.block);
@@ -64,7 +66,12 @@ TEST(PrivateDataFormat, ADroppedBlockGivesItsKindBodyAndLength)
         ASSERT_TRUE(dropped.accepted()) << c.block;
         EXPECT_EQ(dropped.kind, c.kind) << c.block;
         EXPECT_EQ(dropped.body, c.body) << c.block;
+        EXPECT_EQ(dropped.terminated, c.terminated) << c.block;
         EXPECT_EQ(dropped.length, c.body.size() + 1) << c.block;
+        // The body is read where it lies: a large drop is not copied.
+        EXPECT_EQ(dropped.body.data(),
+                  reinterpret_cast<const char*>(bytes.data()) + c.block.find('\n') + 1)
+            << c.block;
     }
 }
 

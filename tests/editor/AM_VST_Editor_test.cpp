@@ -701,6 +701,16 @@ TEST_F(EditorTest, ADropIsAnsweredWithWhatTheControlUnderItDid)
         EXPECT_EQ(win(e).dropResult(), row.result);
         EXPECT_EQ(taker->texts.size() - before, row.result == DropResult::Refused ? 0u : 1u);
     }
+    // The text reaches the control ended by a zero byte: the block's own, or
+    // one added to a block that lacks it.
+    const std::string unterminated = "ORL_PATCH_LIST\n/c.preset";
+    for (const std::vector<uint8_t>& bytes :
+         {patchList("/c.preset"),
+          std::vector<uint8_t>(unterminated.begin(), unterminated.end())}) {
+        ASSERT_TRUE(win(e).dropHere(120, 120, 0, bytes));
+        ASSERT_FALSE(taker->texts.empty());
+        EXPECT_EQ(taker->texts.back(), std::string("/c.preset", 10));
+    }
 
     // A control that does it on its tick: pending until then.
     taker->later = true;

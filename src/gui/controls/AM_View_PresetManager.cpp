@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kTypeName = "PresetManager";
 constexpr const char* kImportRefusedTitle = "Presets not imported";
+constexpr const char* kFolderNotCreatedTitle = "Folder not created";
 
 constexpr uint32_t kTextTypes[] = {k_typeTextData};
 const AM_PortDescriptor kPorts[] = {{0, "MPreset", 1, kTextTypes}};
@@ -281,7 +283,18 @@ void AM_View_PresetManager::createFolder(const char* name)
         return;
     }
     if (AM_View_Interface* host = viewMan_ != nullptr ? viewMan_->getInterface() : nullptr) {
-        host->createPresetFolder(name, listName());
+        // The folder it goes into, named before the rescan replaces it.
+        PresetFolder* into = currentFolder();
+        const std::string parent = into != nullptr ? into->name() : "";
+        if (!host->createPresetFolder(name, listName())) {
+            AM_STD::printv("%s: the folder '%s' was not created\n", getName(), name);
+            const std::string text =
+                "\"" + std::string(name) + "\" could not be created" +
+                (parent.empty() ? std::string() : " in \"" + parent + "\"") +
+                ". The folder may not be writable, a file may have that name, or the name "
+                "cannot be a folder's.";
+            viewMan_->showAlert(kFolderNotCreatedTitle, text.c_str());
+        }
     }
     redraw();
 }
@@ -455,10 +468,18 @@ void AM_View_PresetManager::dropData(const float* point, uint32_t keyFlags, uint
     dropTarget_ = target;
     dropCopies_ = (keyFlags & kDropCopyFlag) != 0;
     // The text ends at its size or at a zero byte, whichever comes first;
-    // past what an import reads nothing is kept.
+    // past what an import reads nothing is kept, and a text cut there ends
+    // at its last whole line: what is left of a cut path may name another
+    // file.
     const size_t kept = std::min<size_t>(length, ModulePresetList::kMaxImportListBytes);
     const void* end = std::memchr(data, 0, kept);
-    dropData_.assign(data, end != nullptr ? size_t(static_cast<const char*>(end) - data) : kept);
+    size_t size = end != nullptr ? size_t(static_cast<const char*>(end) - data) : kept;
+    dropCut_ = end == nullptr && kept < length && data[kept] != '\0';
+    if (dropCut_) {
+        const size_t lastLineFeed = std::string_view(data, size).rfind('\n');
+        size = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
+    }
+    dropData_.assign(data, size);
     import_.reset();
     setTimer(true);
     if (viewMan_ != nullptr)
@@ -492,6 +513,8 @@ void AM_View_PresetManager::onTimer()
             finishImport();
             return;
         }
+        if (dropCut_)
+            import_->refuseUnread();
     }
     // A step per tick: the rest waits for the next.
     if (list->continueImport(*import_, kImportStepMs))
@@ -533,6 +556,7 @@ void AM_View_PresetManager::finishImport()
                                                      : kDropCopied);
     import_.reset();
     dropTarget_ = nullptr;
+    dropCut_ = false;
     std::string().swap(dropData_);
     setTimer(false);
 }

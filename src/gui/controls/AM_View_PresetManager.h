@@ -69,7 +69,8 @@ public:
 
     // A drop with its key flags, kind and size: kind 1 onto a folder keeps
     // a copy of the `length` bytes (at most what an import reads) for the
-    // next ticks, which import it a step each, within kImportStepMs. A drop
+    // next ticks, which import it a step each, within kImportStepMs and
+    // ModulePresetList::kImportStepBytes of work. A drop
     // while one is being imported, or once the editor session's import
     // budget is used up, is refused (the latter with a notice).
     void dropData(const float* point, uint32_t keyFlags, uint32_t kind, uint32_t length,
@@ -140,6 +141,8 @@ private:
     PresetFolder* dropTarget_ = nullptr;
     std::string dropData_;
     bool dropCopies_ = false;
+    // The drop's text was longer than an import reads: the rest is refused.
+    bool dropCut_ = false;
     // The drop's import, once begun.
     std::unique_ptr<PresetImport> import_;
 };

@@ -13,6 +13,7 @@
 #include "presets/AM_View_Interface.h"
 #include "presets/folders/PresetListItem.h"
 #include "presets/library/ModulePresetList.h"
+#include "presets/library/PresetLibrary.h"
 #include "presets/library/PresetTagger.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +71,42 @@ constexpr uint32_t kLengthOfText = 0xFFFFFFFFu;
 constexpr int32_t kTagInfoLine = 0;
 constexpr const char* kNameNotTaggableText = "name can't be tagged";
 constexpr const char* kTagFileLockedText = "tag file can't be written";
+// The notice of a preset that could not be loaded.
+constexpr const char* kLoadFailedTitle = "Preset not loaded";
+// The notice of a selection that cannot be dragged.
+constexpr const char* kDragRefusedTitle = "Presets not dragged";
+
+// The whole narrow (UTF-8) form of a text, however long.
+std::string narrowOf(const AM_String& text)
+{
+    std::string narrow(static_cast<size_t>(text.getNarrowLength()) + 1, '\0');
+    narrow.resize(static_cast<size_t>(
+        std::max(text.getNarrow(narrow.data(), static_cast<int32_t>(narrow.size()) - 1), 0)));
+    return narrow;
+}
+
+// The item's file name as the user sees it in a file manager.
+std::string fileNameOf(const PresetListItem& item)
+{
+    if (item.file() == nullptr)
+        return item.name();
+    AM_String name;
+    item.file()->getName(name);
+    return narrowOf(name);
+}
+
+// A name for a notice: its line breaks shown as a pilcrow.
+std::string shownName(const std::string& name)
+{
+    std::string shown;
+    for (const char c : name) {
+        if (c == '\n' || c == '\r')
+            shown += "\xC2\xB6";
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 AM_View_Interface* interfaceOf(AM_ViewMan* viewMan)
 {
@@ -297,6 +335,7 @@ bool AM_View_PresetSelector::onMouseDown(const float* point, uint32_t buttons)
 {
     thumbDrag_ = 0;
     clickedItem_ = nullptr;
+    refusedDrag_.clear();
     if (point == nullptr || !std::isfinite(point[0]) || !std::isfinite(point[1])) {
         return false;
     }
@@ -322,10 +361,7 @@ bool AM_View_PresetSelector::onMouseDown(const float* point, uint32_t buttons)
         showItemMenu(point, clickedItem_);
         return false;
     }
-    if (clickedItem_ != nullptr) {
-        clickItem(clickedItem_, buttons);
-    }
-    return false;
+    return clickedItem_ != nullptr && clickItem(clickedItem_, buttons, point);
 }
 
 void AM_View_PresetSelector::selectRange(PresetListItem* clicked)
@@ -354,7 +390,7 @@ void AM_View_PresetSelector::selectRange(PresetListItem* clicked)
     clicked->setSelected(true);
 }
 
-void AM_View_PresetSelector::clickItem(PresetListItem* item, uint32_t buttons)
+bool AM_View_PresetSelector::clickItem(PresetListItem* item, uint32_t buttons, const float* point)
 {
     const bool shift = (buttons & kShift) != 0;
     const bool alt = (buttons & kAlt) != 0;
@@ -372,23 +408,51 @@ void AM_View_PresetSelector::clickItem(PresetListItem* item, uint32_t buttons)
     }
     redraw();
     if (!item->isSelected() || viewMan_ == nullptr) {
-        return;
+        return false;
     }
-    const bool dragged = viewMan_->startDragDrop(this, kDragKindPatchList, kLengthOfText, nullptr);
-    // The drag may have changed the listing: the item is used only while it
-    // is still one of it.
-    if (!ownsItem(item)) {
-        return;
-    }
-    if (dragged) {
-        if (AM_View_Interface* host = interfaceOf(viewMan_)) {
-            host->refreshCurrentFolder(listName());
+    // A selection whose paths a drag cannot carry whole is not dragged: a
+    // path split at its line break would move another file. The press is
+    // kept instead, and a move that would have dragged says why.
+    bool kept = false;
+    if (PresetListItem* uncarried = firstUncarried()) {
+        refusedDrag_ = shownName(fileNameOf(*uncarried));
+        pressPoint_[0] = point[0];
+        pressPoint_[1] = point[1];
+        kept = true;
+    } else {
+        const bool dragged =
+            viewMan_->startDragDrop(this, kDragKindPatchList, kLengthOfText, nullptr);
+        // The drag may have changed the listing: the item is used only while
+        // it is still one of it.
+        if (!ownsItem(item)) {
+            return false;
         }
-        return;
+        if (dragged) {
+            if (AM_View_Interface* host = interfaceOf(viewMan_)) {
+                host->refreshCurrentFolder(listName());
+            }
+            return false;
+        }
     }
     if (!shift && !alt) {
         loadItem(item);
     }
+    return kept;
+}
+
+PresetListItem* AM_View_PresetSelector::firstUncarried()
+{
+    for (PresetListItem* item = firstShown(); item != nullptr; item = nextShown(item)) {
+        if (!item->isSelected() || item->file() == nullptr) {
+            continue;
+        }
+        // An empty path is left out of the list, as getDragData leaves it.
+        const std::string path = narrowOf(item->file()->path());
+        if (!path.empty() && !pathListCarries(path)) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 void AM_View_PresetSelector::loadItem(PresetListItem* item)
@@ -408,8 +472,15 @@ void AM_View_PresetSelector::loadItem(PresetListItem* item)
     // The name outlives the listing, which the load may rebuild.
     char name[PresetListItem::kMaxNameBytes + 1];
     std::snprintf(name, sizeof name, "%s", item->name());
+    // The file's name too: a failure is told after the load, which may
+    // rebuild the listing.
+    const std::string fileName = fileNameOf(*item);
     if (AM_View_Interface* host = interfaceOf(viewMan_)) {
-        host->loadPreset(item, listName());
+        const PresetLoadResult result = host->loadPreset(item, listName());
+        if (const char* failure = presetLoadFailureText(result)) {
+            const std::string text = "\"" + fileName + "\" " + failure;
+            viewMan_->showAlert(kLoadFailedTitle, text.c_str());
+        }
     }
     // The values are as large as the bound parameters' texts.
     const std::vector<char> value = AM_View_PresetSaver::textValue(this, 0, name);
@@ -423,6 +494,23 @@ void AM_View_PresetSelector::loadItem(PresetListItem* item)
 void AM_View_PresetSelector::onMouseDrag(const float* point, uint32_t buttons)
 {
     (void)buttons;
+    if (!refusedDrag_.empty()) {
+        thumbDrag_ = -1;
+        if (point != nullptr && std::hypot(point[0] - pressPoint_[0], point[1] - pressPoint_[1]) >=
+                                    kDragDistance) {
+            AM_STD::printv("'%s' is not dragged: a list of paths cannot carry its name",
+                           refusedDrag_.c_str());
+            const std::string text =
+                "\"" + refusedDrag_ +
+                "\" cannot be dragged: its name holds a line break, which a list of dragged "
+                "files cannot carry. Rename the file to move or copy it.";
+            if (viewMan_ != nullptr) {
+                viewMan_->showAlert(kDragRefusedTitle, text.c_str());
+            }
+            refusedDrag_.clear();
+        }
+        return;
+    }
     if (point == nullptr || !std::isfinite(point[1]) || thumbDrag_ != 1 || !bar_.shown()) {
         thumbDrag_ = -1;
         return;
@@ -446,6 +534,7 @@ void AM_View_PresetSelector::onMouseUp(const float* point, uint32_t buttons)
 {
     (void)point;
     (void)buttons;
+    refusedDrag_.clear();
     redraw();
 }
 
@@ -487,12 +576,17 @@ const char* AM_View_PresetSelector::getDragData()
             continue;
         }
         // The whole path, however long its UTF-8 form.
-        const AM_String& path = item->file()->path();
-        std::string narrow(static_cast<size_t>(path.getNarrowLength()) + 1, '\0');
-        const int32_t written = path.getNarrow(narrow.data(), int32_t(narrow.size()) - 1);
-        narrow.resize(static_cast<size_t>(std::max(written, 0)));
+        const std::string narrow = narrowOf(item->file()->path());
         if (narrow.empty()) {
             continue;
+        }
+        // One path the list cannot carry whole and nothing is dragged: the
+        // rest would move without it, or it would name another file.
+        if (!pathListCarries(narrow)) {
+            AM_STD::printv("'%s' cannot be dragged: a list of paths cannot carry its name",
+                           narrow.c_str());
+            dragText_.clear();
+            return nullptr;
         }
         if (!dragText_.empty()) {
             dragText_ += '\n';

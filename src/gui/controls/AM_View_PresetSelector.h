@@ -47,6 +47,8 @@ public:
     static constexpr uint32_t kCmdDeselect = 401;
     // The drag kind of a patch list.
     static constexpr uint32_t kDragKindPatchList = 1;
+    // How far a press moves before it is a drag.
+    static constexpr float kDragDistance = 4.0f;
 
     AM_View_PresetSelector(AM_ViewMan* viewMan, const AM_Rect* bounds);
     ~AM_View_PresetSelector() override;
@@ -119,7 +121,11 @@ private:
     PresetListItem* shownAt(int32_t index);
     bool ownsItem(const PresetListItem* item);
     void clampFirstRow(int32_t rowsPerColumn);
-    void clickItem(PresetListItem* item, uint32_t buttons);
+    // True when the press is kept (see refusedDrag_).
+    bool clickItem(PresetListItem* item, uint32_t buttons, const float* point);
+    // The first selected item whose path a drag's path list cannot carry
+    // whole; null when there is none.
+    PresetListItem* firstUncarried();
     void selectRange(PresetListItem* clicked);
     void loadItem(PresetListItem* item);
     void showItemMenu(const float* point, PresetListItem* item);
@@ -142,4 +148,9 @@ private:
     PresetListItem* clickedItem_ = nullptr;
     bool showJunk_ = false;
     std::string dragText_;
+    // While a press on a selection that cannot be dragged lasts: the name
+    // that stops it, told once the pointer moves kDragDistance from where
+    // the press began.
+    std::string refusedDrag_;
+    float pressPoint_[2] = {0.0f, 0.0f};
 };

@@ -28,6 +28,16 @@ constexpr int32_t kAllEntries = 3;
 constexpr int32_t kTuning = 4;
 } // namespace PresetListType
 
+// The largest preset file (state text, program file, tuning table or
+// property list) that is read, loaded or imported; larger ones are refused
+// unread. The largest state the instrument writes (every parameter, every
+// data block in its binary section, the patch texts as long as the save
+// form lets them be, with explanatory comments) is under 8 KiB, and the
+// wrappers of the other kinds add little: the bound leaves a wide margin for
+// files of other hosts and tools, and keeps one read, comparison or copy of
+// a preset, and the reading of its state, well within a host's idle call.
+inline constexpr uint64_t kMaxPresetFileBytes = uint64_t(256) << 10;
+
 // Accepts a file whose name ends in "aupreset", "fxp" or "h2p".
 bool isPresetFile(AM_FileObject* entry);
 // Accepts a file whose name ends in "h2p".

@@ -102,6 +102,11 @@ std::string presetEntryOfItem(const PresetListItem& item)
     return presetEntryOfFileName(narrow);
 }
 
+bool pathListCarries(std::string_view path)
+{
+    return !path.empty() && path.find('\n') == std::string_view::npos && path.back() != '\r';
+}
+
 ModulePresetList::ModulePresetList(const char* rootName, const char* moduleName, int32_t listType)
     : rootName_(cutText(rootName, kMaxRootNameBytes)),
       moduleName_(cutText(moduleName, kMaxModuleNameBytes)), listType_(listType)
@@ -304,6 +309,17 @@ void PresetImport::refuse(const std::string& line, const std::string& why)
     }
 }
 
+void PresetImport::refuseUnread()
+{
+    AM_STD::printv("A drop of more than %d lines: the rest is passed over",
+                   static_cast<int32_t>(ModulePresetList::kMaxImportLines));
+    ++report.refused;
+    if (report.firstReason.empty())
+        report.firstReason = "A drop names at most " +
+                             std::to_string(ModulePresetList::kMaxImportLines) +
+                             " files; the rest was not taken";
+}
+
 int32_t ModulePresetList::importFiles(const char* pathList, PresetFolder* target, bool copy,
                                       PresetImportReport* report)
 {
@@ -342,13 +358,7 @@ std::unique_ptr<PresetImport> ModulePresetList::startImport(const char* pathList
     while (*at != 0) {
         if (looked == kMaxImportLines) {
             // The rest is not even read.
-            AM_STD::printv("A drop of more than %d lines: the rest is passed over",
-                           static_cast<int32_t>(kMaxImportLines));
-            ++run->report.refused;
-            if (run->report.firstReason.empty())
-                run->report.firstReason = "A drop names at most " +
-                                          std::to_string(kMaxImportLines) +
-                                          " files; the rest was not taken";
+            run->refuseUnread();
             break;
         }
         const char* end = std::strchr(at, '\n');
@@ -374,26 +384,41 @@ std::unique_ptr<PresetImport> ModulePresetList::startImport(const char* pathList
     return run;
 }
 
-bool ModulePresetList::continueImport(PresetImport& run, uint32_t budgetMs)
+bool ModulePresetList::continueImport(PresetImport& run, uint32_t budgetMs, uint64_t budgetBytes)
 {
     const uint64_t start = platform::tickCount64();
     bool first = true;
+    run.stepBytes = 0;
     while (!run.done()) {
-        if (!first && platform::tickCount64() - start >= budgetMs)
+        if (run.stepBytes > 0 && run.stepBytes >= budgetBytes)
             return false;
-        first = false;
         if (run.target == nullptr || !ownsFolder(run.target) ||
             run.target->directory() == nullptr) {
             // The folders were read again meanwhile: the rest has nowhere to go.
-            const std::string& line = run.lines[run.nextLine];
-            run.refuse(line, "was not taken: its folder is gone");
-            run.report.refused += static_cast<int32_t>(run.lines.size() - run.nextLine - 1);
+            const size_t untaken = run.lines.size() - run.nextLine;
+            if (run.taking) {
+                run.refuse(run.taking->line, "was not taken: its folder is gone");
+                run.report.refused += static_cast<int32_t>(untaken);
+                --run.files;
+                run.bytes -= run.taking->data.size() - 1;
+                run.taking.reset();
+            } else {
+                run.refuse(run.lines[run.nextLine], "was not taken: its folder is gone");
+                run.report.refused += static_cast<int32_t>(untaken - 1);
+            }
             run.nextLine = run.lines.size();
             run.target = nullptr;
             return true;
         }
-        const std::string& line = run.lines[run.nextLine++];
-        importOne(line, *run.target, run.copy, run);
+        if (run.taking) {
+            continueTaking(run);
+            continue;
+        }
+        if (!first && platform::tickCount64() - start >= budgetMs)
+            return false;
+        first = false;
+        const std::string line = run.lines[run.nextLine++];
+        beginTaking(line, run);
     }
     return true;
 }
@@ -479,10 +504,18 @@ platform::FileError writeNewFile(const AM_String& to, const std::vector<char>& d
 
 } // namespace
 
-void ModulePresetList::importOne(const std::string& line, PresetFolder& target, bool copy,
-                                 PresetImport& run)
+PresetFolder* ModulePresetList::folderAt(const std::string& path) const
+{
+    for (PresetFolder* f = folders_.get(); f != nullptr; f = f->next())
+        if (f->path() == path)
+            return f;
+    return nullptr;
+}
+
+void ModulePresetList::beginTaking(const std::string& line, PresetImport& run)
 {
     AM_STD::printv("copying '%s'", line.c_str());
+    run.stepBytes += kImportFileCost;
     const size_t slash = line.rfind('/');
     if (slash == std::string::npos || !platform::isFullPath(line.c_str())) {
         run.refuse(line, "is not a full path");
@@ -541,10 +574,9 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         return;
     }
     const uintmax_t size = std::filesystem::file_size(path, failed);
-    if (failed || size > PresetLibrary::kMaxPresetFileBytes) {
-        run.refuse(line, "is larger than the " +
-                             std::to_string(PresetLibrary::kMaxPresetFileBytes >> 20) +
-                             " MiB a preset may have");
+    if (failed || size > kMaxPresetFileBytes) {
+        run.refuse(line, "is larger than the " + std::to_string(kMaxPresetFileBytes >> 10) +
+                             " KiB a preset may have");
         return;
     }
     if (run.bytes + size > run.limits.bytes) {
@@ -555,36 +587,110 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
                                    std::to_string(kMaxImportBytes >> 20) + " MiB");
         return;
     }
-    std::vector<char> data;
-    if (!AM_readWholeFile(AM_String(line.c_str()), data, PresetLibrary::kMaxPresetFileBytes).ok()) {
+    PresetImport::Taking taking;
+    run.stepBytes += size;
+    if (!AM_readWholeFile(AM_String(line.c_str()), taking.data, kMaxPresetFileBytes).ok()) {
         run.refuse(line, "could not be read");
         return;
     }
-    if (!readsAsPreset(fileName, data, programPluginId_)) {
+    if (!readsAsPreset(fileName, taking.data, programPluginId_)) {
         run.refuse(line, "does not read as a preset of this instrument");
         return;
     }
-    ++run.files;
-    run.bytes += data.size() - 1;
-
-    PresetFolder* source = nullptr;
-    for (PresetFolder* f = folders_.get(); f != nullptr; f = f->next())
-        if (f->path() == parentPath) {
-            source = f;
-            break;
-        }
-    if (source == &target && !copy) {
+    const PresetFolder* source = folderAt(parentPath);
+    if (source == run.target && !run.copy) {
         AM_STD::printv("copy within same folder, nothing to do here...");
         return;
     }
+    ++run.files;
+    run.bytes += taking.data.size() - 1;
+    taking.line = line;
+    taking.fileName = fileName;
+    taking.parentPath = parentPath;
     // The same bytes once in a folder are enough: a drop repeated does not
     // fill the disk. Copying a file of the folder itself is asked for.
-    if (source != &target && targetHolds(run, data)) {
-        --run.files;
-        run.bytes -= data.size() - 1;
-        run.refuse(line, "is in the folder already");
+    taking.compare = source != run.target;
+    if (taking.compare) {
+        run.stepBytes += taking.data.size() - 1;
+        taking.hash = hashBytes(taking.data.data(), taking.data.size() - 1);
+    }
+    run.taking = std::move(taking);
+}
+
+void ModulePresetList::continueTaking(PresetImport& run)
+{
+    PresetImport::Taking& taking = *run.taking;
+    const std::string& folder = run.target->path();
+    if (taking.compare && !run.knownRead) {
+        run.knownRead = true;
+        run.stepBytes += kImportFileCost;
+        std::vector<platform::FolderEntry> entries;
+        if (platform::listFolder(folder.c_str(), entries) == 0)
+            for (platform::FolderEntry& entry : entries)
+                if (!entry.isFolder) {
+                    PresetImport::Known known;
+                    known.name = std::move(entry.name);
+                    run.known.push_back(std::move(known));
+                }
         return;
     }
+    const uint64_t size = taking.data.size() - 1;
+    while (taking.compare && taking.nextKnown < run.known.size()) {
+        PresetImport::Known& known = run.known[taking.nextKnown];
+        if (!known.sized) {
+            known.sized = true;
+            run.stepBytes += kImportFileCost;
+            platform::EntryInfo info;
+            known.usable = platform::getEntryInfo((folder + known.name).c_str(), info) == 0 &&
+                           info.kind == platform::EntryKind::file;
+            known.size = info.size;
+            return;
+        }
+        if (!known.usable || known.size != size) {
+            ++taking.nextKnown;
+            continue;
+        }
+        std::vector<char> there;
+        const AM_String path((folder + known.name).c_str());
+        if (!known.hashed) {
+            known.hashed = true;
+            run.stepBytes += kImportFileCost + size;
+            known.usable = AM_readWholeFile(path, there, kMaxPresetFileBytes).ok() &&
+                           there.size() == taking.data.size();
+            if (known.usable)
+                known.hash = hashBytes(there.data(), size);
+            return;
+        }
+        ++taking.nextKnown;
+        if (known.hash != taking.hash)
+            continue;
+        run.stepBytes += kImportFileCost + size;
+        if (AM_readWholeFile(path, there, kMaxPresetFileBytes).ok() &&
+            there.size() == taking.data.size() &&
+            std::memcmp(there.data(), taking.data.data(), size) == 0) {
+            --run.files;
+            run.bytes -= size;
+            const std::string line = taking.line;
+            run.taking.reset();
+            run.refuse(line, "is in the folder already");
+        }
+        return;
+    }
+    writeTaking(run);
+}
+
+void ModulePresetList::writeTaking(PresetImport& run)
+{
+    PresetImport::Taking taking = std::move(*run.taking);
+    run.taking.reset();
+    PresetFolder& target = *run.target;
+    const std::string& line = taking.line;
+    const std::string& fileName = taking.fileName;
+    const std::vector<char>& data = taking.data;
+    run.stepBytes += kImportFileCost + (data.size() - 1);
+
+    PresetFolder* source = folderAt(taking.parentPath);
+    bool copy = run.copy;
     if (source == nullptr) {
         AM_STD::printv("file comes from outer space - we duplicate anyway!");
         copy = true;
@@ -627,6 +733,8 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
         if (error != 0) {
             AM_STD::printv(copy ? "CopyFile says %d" : "MoveFileEx says %d",
                            static_cast<int32_t>(error));
+            --run.files;
+            run.bytes -= data.size() - 1;
             run.refuse(line, "could not be written into the folder");
             return;
         }
@@ -634,6 +742,8 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
     }
     if (!done) {
         AM_STD::printv("No free name for '%s' in the folder", fileName.c_str());
+        --run.files;
+        run.bytes -= data.size() - 1;
         run.refuse(line, "found no free name in the folder");
         return;
     }
@@ -641,9 +751,12 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
     if (run.knownRead) {
         PresetImport::Known written;
         written.name = destination;
+        written.sized = true;
+        written.usable = true;
         written.size = data.size() - 1;
-        written.hashed = true;
-        written.hash = hashBytes(data.data(), data.size() - 1);
+        // A copy within the folder was not hashed: it is when first needed.
+        written.hashed = taking.compare;
+        written.hash = taking.hash;
         run.known.push_back(std::move(written));
     }
     const std::string targetEntry = presetEntryOfFileName(destination);
@@ -655,51 +768,4 @@ void ModulePresetList::importOne(const std::string& line, PresetFolder& target, 
     ++run.report.imported;
     if (!copy)
         ++run.report.moved;
-}
-
-bool ModulePresetList::targetHolds(PresetImport& run, const std::vector<char>& data)
-{
-    const std::string& folder = run.target->path();
-    if (!run.knownRead) {
-        run.knownRead = true;
-        std::vector<platform::FolderEntry> entries;
-        if (platform::listFolder(folder.c_str(), entries) == 0) {
-            for (const platform::FolderEntry& entry : entries) {
-                if (entry.isFolder)
-                    continue;
-                platform::EntryInfo info;
-                if (platform::getEntryInfo((folder + entry.name).c_str(), info) != 0 ||
-                    info.kind != platform::EntryKind::file)
-                    continue;
-                PresetImport::Known known;
-                known.name = entry.name;
-                known.size = info.size;
-                run.known.push_back(std::move(known));
-            }
-        }
-    }
-    const size_t size = data.size() - 1;
-    const uint64_t hash = hashBytes(data.data(), size);
-    for (PresetImport::Known& known : run.known) {
-        if (known.size != size)
-            continue;
-        std::vector<char> there;
-        if (!known.hashed) {
-            if (!AM_readWholeFile(AM_String((folder + known.name).c_str()), there,
-                                  PresetLibrary::kMaxPresetFileBytes)
-                     .ok())
-                continue;
-            known.hashed = true;
-            known.hash = hashBytes(there.data(), there.size() - 1);
-        }
-        if (known.hash != hash)
-            continue;
-        if (there.empty() && !AM_readWholeFile(AM_String((folder + known.name).c_str()), there,
-                                               PresetLibrary::kMaxPresetFileBytes)
-                                  .ok())
-            continue;
-        if (there.size() == data.size() && std::memcmp(there.data(), data.data(), size) == 0)
-            return true;
-    }
-    return false;
 }

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PresetTagger;
@@ -43,6 +45,11 @@ std::string presetEntryOfFileName(const std::string& fileName);
 // than an item keeps still has its own entry), or of its name and extension
 // when it has no file.
 std::string presetEntryOfItem(const PresetListItem& item);
+
+// Whether a path list (one full path a line, as a drag of presets carries
+// and an import reads it) carries the path whole: a line break in it, or a
+// carriage return at its end, would make it another path, or two.
+bool pathListCarries(std::string_view path);
 
 // What an import of dropped files brought in and what it refused.
 struct PresetImportReport {
@@ -81,21 +88,47 @@ struct PresetImport {
     std::set<std::string> seen;
     // The next number to try for a name taken in the target folder.
     std::map<std::string, int32_t> nextNumber;
-    // The target folder's files (read when first needed), to find one
+    // The target folder's files (listed when first needed, then each sized
+    // and hashed once, when a dropped file first needs it), to find one
     // whose bytes a dropped file repeats.
     struct Known {
         std::string name;
+        bool sized = false;
+        // A regular file that could be looked at.
+        bool usable = false;
         uint64_t size = 0;
         bool hashed = false;
         uint64_t hash = 0;
     };
     bool knownRead = false;
     std::vector<Known> known;
+    // The file being taken: read and checked, then compared with the
+    // target folder's files of its size one at a time, then written.
+    struct Taking {
+        std::string line;
+        std::string fileName;
+        std::string parentPath;
+        // Its bytes, with a zero byte of their own after them.
+        std::vector<char> data;
+        uint64_t hash = 0;
+        // Compared with the folder's files (not for a copy within the
+        // folder itself), and the next of them.
+        bool compare = true;
+        size_t nextKnown = 0;
+    };
+    std::optional<Taking> taking;
+    // The work of the last continueImport call: the bytes it read, hashed,
+    // compared and wrote, each file it listed, looked at, opened or wrote
+    // counted as ModulePresetList::kImportFileCost at least.
+    uint64_t stepBytes = 0;
 
-    bool done() const { return nextLine >= lines.size(); }
+    bool done() const { return nextLine >= lines.size() && !taking; }
     // Traces the refusal and counts it; the first one's text is kept for
     // the user.
     void refuse(const std::string& line, const std::string& why);
+    // Counts the lines of a drop past what an import reads as one refusal,
+    // unread.
+    void refuseUnread();
 };
 
 class ModulePresetList {
@@ -120,6 +153,18 @@ public:
     // What the imports of one editor session bring in together.
     static constexpr int32_t kMaxSessionImportFiles = 1024;
     static constexpr uint64_t kMaxSessionImportBytes = 256u << 20;
+    // The work one continueImport call starts (see PresetImport::stepBytes),
+    // and the least a file listed, looked at, opened or written counts. The
+    // last piece of work started below the budget may go past it by one
+    // piece: a dropped file read and hashed, one of the folder's hashed or
+    // compared, or a file written, for a file of at most n bytes
+    // importPieceBytes(n).
+    static constexpr uint64_t kImportStepBytes = 1u << 20;
+    static constexpr uint64_t kImportFileCost = 16u << 10;
+    static constexpr uint64_t importPieceBytes(uint64_t fileBytes)
+    {
+        return 2 * fileBytes + kImportFileCost;
+    }
 
     // Name "...", extension "host", no folders, no tuning parameter, no
     // taggers. The names are cut to their limits.
@@ -212,23 +257,33 @@ public:
                         PresetImportReport* report = nullptr);
     // The same in steps, so that no single call takes long: startImport
     // reads the list (at most kMaxImportLines lines, each distinct line
-    // once; a longer list has the rest refused) and continueImport takes
-    // lines until budgetMs has passed (one line at least), answering true
-    // once all are taken. A file whose bytes equal a file already in the
-    // target folder is not brought in again (a copy of a file of that very
-    // folder excepted). Null (with a trace line) for a target that is not
-    // one of the list's. A target that goes away meanwhile ends the import
-    // with the rest refused.
+    // once; a longer list has the rest refused) and continueImport works on
+    // until budgetMs has passed (looked at before each line; one line at
+    // least is begun) or it has done budgetBytes of work (looked at before
+    // each piece of it: reading a file, sizing, hashing or comparing one of
+    // the target folder's, writing one), answering true once all lines are
+    // taken; a file left half-taken goes on with the next call. A file whose
+    // bytes equal a file already in the target folder is not brought in
+    // again (a copy of a file of that very folder excepted). Null (with a
+    // trace line) for a target that is not one of the list's. A target that
+    // goes away meanwhile ends the import with the rest refused.
     std::unique_ptr<PresetImport> startImport(const char* pathList, PresetFolder* target, bool copy,
                                               const PresetImportLimits& limits);
-    bool continueImport(PresetImport& import, uint32_t budgetMs);
+    bool continueImport(PresetImport& import, uint32_t budgetMs,
+                        uint64_t budgetBytes = kImportStepBytes);
     // The plug-in ID that dropped program files must carry.
     void setProgramPluginId(uint32_t id) { programPluginId_ = id; }
 
 private:
-    void importOne(const std::string& line, PresetFolder& target, bool copy, PresetImport& run);
-    // True when the target folder holds a file with exactly these bytes.
-    bool targetHolds(PresetImport& run, const std::vector<char>& data);
+    // Checks and reads the file of the line; what is to be taken becomes
+    // the import's taking.
+    void beginTaking(const std::string& line, PresetImport& run);
+    // One piece of the taking's work: the next comparison with the target
+    // folder's files, or, once none is left, the write.
+    void continueTaking(PresetImport& run);
+    void writeTaking(PresetImport& run);
+    // The folder of the chain whose path is the text; null when none.
+    PresetFolder* folderAt(const std::string& path) const;
 
     std::string rootName_;
     std::string moduleName_;

@@ -11,6 +11,7 @@
 //
 // Threads: the user-interface thread.
 
+#include "presets/folders/PresetFileFilters.h"
 #include "presets/library/ModulePresetList.h"
 #include "presets/library/PresetLibraryHost.h"
 
@@ -20,7 +21,10 @@
 
 enum class PresetLoadResult : int32_t {
     kLoaded = 0, // applied (or, for a kind that is never applied, made current)
-    kFailed,     // not read, refused or not applied; nothing changed
+    kFailed,     // read, but refused or not applied; nothing changed
+    kUnreadable, // could not be opened or read (no right to, not a regular
+                 // file, gone); nothing changed
+    kTooLarge,   // larger than kMaxPresetFileBytes: refused unread
 };
 
 enum class PresetSaveResult : int32_t {
@@ -33,13 +37,14 @@ enum class PresetSaveResult : int32_t {
 
 // What the user is told of a save refused or failed; null for the others.
 const char* presetSaveFailureText(PresetSaveResult result);
+// What the user is told of a load that failed, to follow the quoted file
+// name; null for a preset that was loaded.
+const char* presetLoadFailureText(PresetLoadResult result);
 
 class PresetLibrary {
 public:
     // The whole-patch list's module path.
     static constexpr const char* kPatchListPath = "Presets";
-    // Largest preset or tuning file loaded.
-    static constexpr uint64_t kMaxPresetFileBytes = 64u << 20;
     // Backups tried before a save gives up.
     static constexpr int32_t kMaxBackups = 10000;
     // The answer of addTuningPresetList for a module that has its list.

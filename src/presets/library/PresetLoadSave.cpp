@@ -113,16 +113,18 @@ PresetLoadResult PresetLibrary::loadPreset(PresetListItem* item, const char* mod
         break;
     case AM_WholeFileStep::kOpen:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->open()\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kUnreadable;
     case AM_WholeFileStep::kSize:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->size()\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kUnreadable;
     case AM_WholeFileStep::kAllocate:
+        // Larger than a preset may be (memory for one that is not is
+        // never short).
         AM_STD::printv("Eeek, couldn't allocate enough memory for File\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kTooLarge;
     default:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->readBytes()\n");
-        return PresetLoadResult::kFailed;
+        return PresetLoadResult::kUnreadable;
     }
 
     const std::string oldName = list->currentPresetName();
@@ -243,6 +245,20 @@ bool PresetLibrary::backUpPreset(AM_Directory& directory, const std::string& fil
     return false;
 }
 
+const char* presetLoadFailureText(PresetLoadResult result)
+{
+    switch (result) {
+    case PresetLoadResult::kFailed:
+        return "was not loaded: it does not hold a preset this instrument can use.";
+    case PresetLoadResult::kUnreadable:
+        return "could not be read: it may not be readable by you, or not be a regular file.";
+    case PresetLoadResult::kTooLarge:
+        return "was not loaded: it is larger than any preset can be.";
+    default:
+        return nullptr;
+    }
+}
+
 PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, bool force)
 {
     if (name == nullptr)
@@ -321,6 +337,14 @@ PresetSaveResult PresetLibrary::savePreset(char* name, const char* modulePath, b
         AM_STD::printv("No state to save as '%s'; nothing written", fileName.c_str());
         return PresetSaveResult::kFailed;
     }
+    // A file that would not be read back (a state grown by the texts of a
+    // host's chunk) is not written.
+    if (data.size() > kMaxPresetFileBytes) {
+        AM_STD::printv("The state of %d bytes is larger than a preset may be; '%s' is not saved",
+                       static_cast<int32_t>(data.size()), fileName.c_str());
+        return PresetSaveResult::kFailed;
+    }
+
     if (backup && !backUpPreset(directory, fileName, path))
         return PresetSaveResult::kFailed;
 

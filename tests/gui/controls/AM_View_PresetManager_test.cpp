@@ -31,7 +31,7 @@ public:
     bool createPresetFolder(const char* name, const char*) override
     {
         created.emplace_back(name);
-        return true;
+        return canCreate;
     }
     void refreshCurrentFolder(const char*) override { ++refreshes; }
     ModulePresetList* getModulePresetList(const char*) override
@@ -56,9 +56,21 @@ public:
     PresetFolder* current = nullptr;
     std::vector<std::string> lists;
     std::vector<std::string> created;
+    bool canCreate = true;
     int rescans = 0;
     int refreshes = 0;
     int importLists = 0;
+};
+
+// Records the notices shown.
+class NoticeViewMan : public MenuViewMan {
+public:
+    using MenuViewMan::MenuViewMan;
+    void showAlert(const char* title, const char* text) override
+    {
+        alerts.push_back(std::string(title) + ": " + text);
+    }
+    std::vector<std::string> alerts;
 };
 
 class PresetManagerTest : public ::testing::Test {
@@ -67,7 +79,7 @@ protected:
     {
         ControlTestAccess::reset();
         AM_View_PresetManager::resetNewFolderName();
-        vm = std::make_unique<MenuViewMan>(&folders, nullptr, nullptr);
+        vm = std::make_unique<NoticeViewMan>(&folders, nullptr, nullptr);
         const AM_PluginInfo info = pluginInfo("TestSynth");
         vm->setProcessDescription(&info);
         vm->init(nullptr);
@@ -114,7 +126,7 @@ protected:
     }
 
     FolderInterface folders;
-    std::unique_ptr<MenuViewMan> vm;
+    std::unique_ptr<NoticeViewMan> vm;
 };
 
 TEST_F(PresetManagerTest, RowsFollowTheChainAndCollapsedBranchesHide)
@@ -249,12 +261,27 @@ TEST_F(PresetManagerTest, TheFolderMenuRescansAndCreatesFolders)
     vm->endTextEntry();
     EXPECT_EQ(folders.created, std::vector<std::string>{"Keys"});
     EXPECT_TRUE(trace.contains("New folder 'Keys'"));
+    EXPECT_TRUE(vm->alerts.empty());
+
+    // A folder that could not be made is told, with where it was to go.
+    folders.canCreate = false;
+    EXPECT_TRUE(v->handleMenuCommand(at(5, 5), kRunMenuId, true, &create));
+    std::snprintf(AM_View_PresetManager::newFolderName(), 64, "Locked");
+    vm->endTextEntry();
+    ASSERT_EQ(vm->alerts.size(), 1u);
+    EXPECT_EQ(vm->alerts[0].rfind("Folder not created: \"Locked\" could not be created in "
+                                  "\"Leads\".",
+                                  0),
+              0u)
+        << vm->alerts[0];
+    folders.canCreate = true;
 
     EXPECT_TRUE(v->handleMenuCommand(at(5, 5), kRunMenuId, true, &create));
     AM_View_PresetManager::newFolderName()[0] = '\0';
     vm->endTextEntry();
-    EXPECT_EQ(folders.created.size(), 1u);
+    EXPECT_EQ(folders.created.size(), 2u);
     EXPECT_TRUE(trace.contains("zero length - preset folder creation discarted"));
+    EXPECT_EQ(vm->alerts.size(), 1u) << "an empty name is no failure";
 }
 
 // The new folder's name must be one every system takes: one that is not

@@ -12,8 +12,13 @@
 #include "presets/library/ModulePresetList.h"
 #include "presets/library/PresetTagger.h"
 
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+
+#ifndef _WIN32
+#include "UnprivilegedChild.h"
+#endif
 
 namespace AM_View_PresetSelector_test {
 
@@ -43,7 +48,12 @@ public:
         ++invalidations;
         MenuViewMan::invalidateRect(rect);
     }
+    void showAlert(const char* title, const char* text) override
+    {
+        alerts.push_back(std::string(title) + ": " + text);
+    }
     std::vector<Drag> drags;
+    std::vector<std::string> alerts;
     bool dragPerformed = false;
     int invalidations = 0;
 };
@@ -259,6 +269,138 @@ TEST_F(PresetSelectorTest, LongUtf8PathsAreDraggedWhole)
     ASSERT_NE(v->getDragData(), nullptr);
     EXPECT_EQ(std::string(v->getDragData()), dir.file("Pads/" + name + ".aupreset"));
 }
+
+// A click on a preset that cannot be read, or is too large to be one, says
+// so in the editor's notice and applies nothing; a pipe keeps nobody
+// waiting.
+TEST_F(PresetSelectorTest, APresetThatCannotBeLoadedIsToldOnAClick)
+{
+    openList({"Air.aupreset", "Huge.h2p", "Locked.h2p"});
+    // Sparse: nothing of it on the disk.
+    const std::string huge = dir.file("Pads/Huge.h2p");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(huge.begin(), huge.end())),
+                                 uint64_t(2) << 30);
+    struct Case {
+        const char* name;
+        const char* notice;
+    };
+    std::vector<Case> cases = {
+        {"Huge", "Preset not loaded: \"Huge.h2p\" was not loaded: it is larger than any preset "
+                 "can be."},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.file("Pads/Pipe.h2p").c_str(), 0644), 0);
+    cases.push_back({"Pipe", "Preset not loaded: \"Pipe.h2p\" could not be read: it may not be "
+                             "readable by you, or not be a regular file."});
+#endif
+    interface.refreshCurrentFolder("Presets");
+    AM_View_PresetSelector* v = view();
+    // The row of a preset: the listing's order is the folder's.
+    const auto rowOf = [&](const char* name) {
+        int row = 0;
+        for (PresetListItem* i = list->items(); i != nullptr; i = i->next(), ++row)
+            if (std::string(i->name()) == name)
+                return row;
+        return -1;
+    };
+    for (const Case& c : cases) {
+        drags->alerts.clear();
+        const int row = rowOf(c.name);
+        ASSERT_GE(row, 0) << c.name;
+        v->onMouseDown(at(40, rowY(row)), 0);
+        EXPECT_EQ(drags->alerts, std::vector<std::string>{c.notice}) << c.name;
+        EXPECT_NE(current(), c.name);
+    }
+
+#ifndef _WIN32
+    // A preset the user may not read (as root: the click comes from a child
+    // that becomes nobody).
+    for (std::string f = dir.file("Pads"); f.size() >= dir.path().size();
+         f = f.substr(0, f.rfind('/')))
+        ::chmod(f.c_str(), 0755);
+    ASSERT_EQ(::chmod(dir.file("Pads/Locked.h2p").c_str(), 0600), 0);
+    drags->alerts.clear();
+    const int locked = rowOf("Locked");
+    EXPECT_EQ(testsupport::runUnprivileged([&] {
+                  v->onMouseDown(at(40, rowY(locked)), 0);
+                  return drags->alerts.size() == 1 &&
+                         drags->alerts[0].find("\"Locked.h2p\" could not be read") !=
+                             std::string::npos;
+              }),
+              0);
+#endif
+
+    // A preset that loads says nothing.
+    drags->alerts.clear();
+    v->onMouseDown(at(40, rowY(rowOf("Air"))), 0);
+    EXPECT_TRUE(drags->alerts.empty());
+}
+
+#ifndef _WIN32
+// A preset whose name holds a line break (a POSIX name may, a Windows name
+// may not) cannot travel in a drag's list of paths: the list would name
+// "Aa.aupreset" (another preset) and a drop would move that one. No drag
+// starts, with it or with the selection it is in; the click still loads
+// it, and a move that would have dragged it says why, once. Whatever was
+// dragged is dropped on "Leads" here: nothing moves.
+TEST_F(PresetSelectorTest, ANameAListOfPathsCannotCarryIsNotDragged)
+{
+    const std::string broken = "Aa.aupreset\nb.aupreset";
+    openList({"Aa.aupreset", broken, "Bell.aupreset"});
+    AM_View_PresetSelector* v = view();
+    const auto rowOf = [&](const std::string& name) {
+        int row = 0;
+        for (PresetListItem* i = list->items(); i != nullptr; i = i->next(), ++row)
+            if (name == i->name())
+                return row;
+        return -1;
+    };
+    const int row = rowOf("Aa.aupreset\nb");
+    ASSERT_GE(row, 0);
+    const std::string notice =
+        "Presets not dragged: \"Aa.aupreset\xC2\xB6" "b.aupreset\" cannot be dragged: its name "
+        "holds a line break, which a list of dragged files cannot carry. Rename the file to move "
+        "or copy it.";
+
+    EXPECT_TRUE(v->onMouseDown(at(40, rowY(row)), 0)) << "the press is kept";
+    EXPECT_TRUE(drags->drags.empty());
+    EXPECT_EQ(current(), "Aa.aupreset\nb");
+    v->onMouseDrag(at(42, rowY(row) + 2), 0);
+    EXPECT_TRUE(drags->alerts.empty()) << "not yet a drag";
+    v->onMouseDrag(at(40, rowY(row) + 12), 0);
+    v->onMouseDrag(at(40, rowY(row) + 30), 0);
+    EXPECT_EQ(drags->alerts, std::vector<std::string>{notice});
+    v->onMouseUp(at(40, rowY(row) + 30), 0);
+
+    // With another preset selected beside it: still no drag, and no path list.
+    drags->alerts.clear();
+    EXPECT_TRUE(v->onMouseDown(at(40, rowY(rowOf("Bell"))), 8));
+    EXPECT_EQ(selected().size(), 2u);
+    EXPECT_EQ(v->getDragData(), nullptr);
+    v->onMouseDrag(at(40, rowY(rowOf("Bell")) + 12), 0);
+    EXPECT_EQ(drags->alerts, std::vector<std::string>{notice});
+    v->onMouseUp(at(40, rowY(rowOf("Bell")) + 12), 0);
+    EXPECT_TRUE(drags->drags.empty());
+    // A press that does not move is a click: nothing is said.
+    drags->alerts.clear();
+    v->onMouseDown(at(40, rowY(row)), 0);
+    v->onMouseUp(at(40, rowY(row)), 0);
+    EXPECT_TRUE(drags->alerts.empty());
+
+    for (const auto& drag : drags->drags)
+        list->importFiles(drag.text.c_str(), list->folders()->findByName("Leads"), false);
+    EXPECT_EQ(dir.readFile("Pads/Aa.aupreset"), "preset");
+    EXPECT_EQ(dir.readFile("Pads/" + broken), "preset");
+    EXPECT_FALSE(dir.exists("Leads/Aa.aupreset"));
+
+    // The others alone are dragged as before.
+    v->onMouseDown(at(40, rowY(row)), 8);
+    v->onMouseDown(at(40, rowY(rowOf("Bell"))), 8);
+    EXPECT_EQ(selected(), std::vector<std::string>{"Bell"});
+    ASSERT_EQ(drags->drags.size(), 1u);
+    EXPECT_EQ(drags->drags[0].text, dir.file("Pads/Bell.aupreset"));
+}
+#endif
 
 TEST_F(PresetSelectorTest, TagsAreWrittenToTheTagFileAndJunkHidesEverywhere)
 {

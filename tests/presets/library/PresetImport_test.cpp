@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -177,8 +179,8 @@ TEST_F(ImportTest, OnlyRegularFilesThatReadAsPresetsComeIn)
 #endif
     // Larger than the library ever loads: a sparse file, nothing on disk.
     write("outside/huge.h2p", state("huge"));
-    resizeFile(dir, "outside/huge.h2p", PresetLibrary::kMaxPresetFileBytes + 1);
-    cases.push_back({"huge.h2p", "is larger than the 64 MiB"});
+    resizeFile(dir, "outside/huge.h2p", kMaxPresetFileBytes + 1);
+    cases.push_back({"huge.h2p", "is larger than the 256 KiB"});
     cases.push_back({"not a state.h2p", "does not read as a preset"});
     cases.push_back({"Foreign.fxp", "does not read as a preset"});
     cases.push_back({"words.aupreset", "does not read as a preset"});
@@ -227,19 +229,28 @@ TEST_F(ImportTest, ADropBringsInABoundedNumberOfFilesAndBytes)
               std::string::npos)
         << report.firstReason;
 
-    // Two files that each fit but not both: the second is refused unread.
-    for (const char* name : {"big/One.h2p", "big/Two.h2p"}) {
+    // Files of the largest size a preset may have, one more than the bytes
+    // left to the editor allow: the last is refused unread.
+    paths.clear();
+    for (int32_t i = 0; i < 3; ++i) {
+        const std::string name = "big/B" + std::to_string(i) + ".h2p";
         write(name, state(name));
-        resizeFile(dir, name, ModulePresetList::kMaxImportBytes / 2 + 1);
+        resizeFile(dir, name, kMaxPresetFileBytes);
+        paths += dir.file(name) + "\n";
     }
-    const std::string two = dir.file("big/One.h2p") + "\n" + dir.file("big/Two.h2p");
-    EXPECT_EQ(list->importFiles(two.c_str(), keys, true, &report), 1);
-    EXPECT_EQ(report.refused, 1);
-    EXPECT_NE(report.firstReason.find("\"Two.h2p\" was not taken: a drop brings in at most 64 MiB"),
+    auto run = list->startImport(paths.c_str(), root, true,
+                                 PresetImportLimits{10, 2 * kMaxPresetFileBytes});
+    ASSERT_NE(run, nullptr);
+    while (!list->continueImport(*run, UINT32_MAX)) {
+    }
+    EXPECT_EQ(run->report.imported, 2);
+    EXPECT_EQ(run->report.refused, 1);
+    EXPECT_NE(run->report.firstReason.find("\"B2.h2p\" was not taken: this editor has imported as "
+                                           "much as it may"),
               std::string::npos)
-        << report.firstReason;
-    EXPECT_TRUE(dir.exists(presets() + "/Keys/One.h2p"));
-    EXPECT_FALSE(dir.exists(presets() + "/Keys/Two.h2p"));
+        << run->report.firstReason;
+    EXPECT_TRUE(dir.exists(presets() + "/B1.h2p"));
+    EXPECT_FALSE(dir.exists(presets() + "/B2.h2p"));
 }
 
 // A drop of many lines naming one preset: only the first lines are looked
@@ -334,6 +345,74 @@ TEST_F(ImportTest, AnImportRunsInStepsWithinItsLimits)
     EXPECT_NE(gone->report.firstReason.find("its folder is gone"), std::string::npos);
     EXPECT_EQ(list->startImport(paths.c_str(), keys, true, PresetImportLimits{10, 1u << 20}),
               nullptr);
+}
+
+// A path list carries a path whole only when reading it back, line by line
+// as an import does, gives that path and nothing else.
+TEST(PathList, CarriesAPathOnlyWhenItReadsBackWhole)
+{
+    struct Case {
+        const char* path;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"/presets/Bass.h2p", true},
+        {"/presets/B\ras\rs.h2p", true},          // a carriage return inside stays
+        {"/presets/Aa.h2p\nb.h2p", false},         // read as "/presets/Aa.h2p" and "b.h2p"
+        {"/presets/Bass.h2p\r", false},            // read as "/presets/Bass.h2p"
+        {"/presets/Pads\n/Bass.h2p", false},       // a line break in a folder's name
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pathListCarries(c.path), c.carried) << c.path;
+}
+
+// Files of one size dropped onto a folder of many files of that size: the
+// comparison that keeps bytes the folder holds from coming in again is
+// spread over the calls, each doing at most its budget and one piece more
+// (a file read, hashed, compared or written). Counted in bytes, not time.
+TEST_F(ImportTest, ComparingWithAFolderOfFilesOfOneSizeIsSpreadOverCalls)
+{
+    constexpr int kHeld = 40;
+    constexpr size_t kSize = 64u << 10;
+    // A state text made exactly kSize bytes long by its last comment.
+    const auto preset = [&](const std::string& mark) {
+        std::string text = state(mark) + "//";
+        text.resize(kSize - 1, 'x');
+        return text + "\n";
+    };
+    for (int i = 0; i < kHeld; ++i)
+        write(presets() + "/Keys/Held " + std::to_string(i) + ".h2p", preset("held " + std::to_string(i)));
+    std::string paths;
+    for (int i = 0; i < kHeld; ++i) {
+        const std::string name = "same/New " + std::to_string(i) + ".h2p";
+        write(name, preset("new " + std::to_string(i)));
+        paths += dir.file(name) + "\n";
+    }
+    write("same/Again.h2p", preset("held 7")); // the bytes of Keys/Held 7.h2p
+    paths += dir.file("same/Again.h2p");
+
+    constexpr uint64_t kBudget = 256u << 10;
+    auto run = list->startImport(paths.c_str(), keys, true,
+                                 PresetImportLimits{ModulePresetList::kMaxImportFiles,
+                                                    ModulePresetList::kMaxImportBytes});
+    ASSERT_NE(run, nullptr);
+    int calls = 0;
+    uint64_t most = 0;
+    bool done = false;
+    while (!done && calls < 100000) {
+        done = list->continueImport(*run, UINT32_MAX, kBudget);
+        ++calls;
+        most = std::max(most, run->stepBytes);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_LT(most, kBudget + ModulePresetList::importPieceBytes(kSize));
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(run->report.imported, kHeld);
+    EXPECT_EQ(run->report.refused, 1);
+    EXPECT_EQ(run->report.firstReason, "\"Again.h2p\" is in the folder already");
+    EXPECT_EQ(inKeys("New 39.h2p"), preset("new 39"));
+    EXPECT_FALSE(dir.exists(presets() + "/Keys/Again.h2p"));
 }
 
 } // namespace

@@ -2,7 +2,14 @@
 
 #include "presets/library/PresetFxp.h"
 
+#include <filesystem>
 #include <string>
+
+#ifndef _WIN32
+#include "UnprivilegedChild.h"
+
+#include <sys/stat.h>
+#endif
 
 namespace librarytest::PresetLoad_test {
 namespace {
@@ -97,7 +104,7 @@ TEST_F(LoadTest, FailuresChangeNothing)
     // The file went away after the listing.
     PresetListItem* pad = item("Pad", "h2p");
     ASSERT_EQ(::remove(dir.file(presets() + "/Pad.h2p").c_str()), 0);
-    EXPECT_EQ(library->loadPreset(pad, "Presets"), PresetLoadResult::kFailed);
+    EXPECT_EQ(library->loadPreset(pad, "Presets"), PresetLoadResult::kUnreadable);
     EXPECT_TRUE(trace.contains("Eeek, AM_FileErr occurred on AM_File->open()"));
     // No item, or an item of another list.
     EXPECT_EQ(library->loadPreset(nullptr, "Presets"), PresetLoadResult::kFailed);
@@ -109,6 +116,60 @@ TEST_F(LoadTest, FailuresChangeNothing)
     EXPECT_STREQ(library->getCurrentPresetName("Presets"), "...");
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(host.nativeChanges.empty());
+}
+
+// A preset that cannot be read is told apart from one that was read and
+// refused, and one too large to be a preset is refused unread; nothing is
+// applied and nothing waits (a pipe without a writer).
+TEST_F(LoadTest, FilesThatCannotBeReadSayWhy)
+{
+    const std::string folder = presets() + "/";
+    write(folder + "Huge.h2p", "huge state");
+    // A sparse file: nothing of it on the disk.
+    const std::string huge = dir.file(folder + "Huge.h2p");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(huge.begin(), huge.end())),
+                                 uint64_t(2) << 30);
+    write(folder + "Edge.h2p", std::string(size_t(kMaxPresetFileBytes), 'e'));
+    struct Case {
+        const char* name;
+        PresetLoadResult result;
+    };
+    std::vector<Case> cases = {{"Huge", PresetLoadResult::kTooLarge},
+                               {"Edge", PresetLoadResult::kLoaded}};
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.file(folder + "Pipe.h2p").c_str(), 0644), 0);
+    cases.push_back({"Pipe", PresetLoadResult::kUnreadable});
+#endif
+    library->rescanPresets("Presets");
+    for (const Case& c : cases) {
+        host.applied.clear();
+        host.messages.clear();
+        EXPECT_EQ(load(c.name, "h2p"), c.result) << c.name;
+        EXPECT_EQ(host.applied.size(), c.result == PresetLoadResult::kLoaded ? 1u : 0u) << c.name;
+        if (c.result != PresetLoadResult::kLoaded) {
+            EXPECT_TRUE(host.messages.empty()) << c.name;
+            EXPECT_NE(presetLoadFailureText(c.result), nullptr);
+        }
+    }
+    EXPECT_EQ(presetLoadFailureText(PresetLoadResult::kLoaded), nullptr);
+
+#ifndef _WIN32
+    // A file its user may not read (as root: the child becomes nobody).
+    write(folder + "Locked.h2p", "locked state");
+    ASSERT_EQ(::chmod(dir.file(folder + "Locked.h2p").c_str(), 0600), 0);
+    for (std::string f = dir.file(presets()); f.size() >= dir.path().size();
+         f = f.substr(0, f.rfind('/')))
+        ::chmod(f.c_str(), 0755);
+    library->rescanPresets("Presets");
+    PresetListItem* locked = item("Locked", "h2p");
+    host.applied.clear();
+    EXPECT_EQ(testsupport::runUnprivileged([&] {
+                  return library->loadPreset(locked, "Presets") ==
+                             PresetLoadResult::kUnreadable &&
+                         host.applied.empty();
+              }),
+              0);
+#endif
 }
 
 TEST_F(LoadTest, ModulePresetRefreshesItsModule)

@@ -5,12 +5,10 @@
 #include "presets/library/PresetFxp.h"
 
 #include "FileSizeLimit.h"
+#include "UnprivilegedChild.h"
 
-#include <grp.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace librarytest::PresetSave_test {
@@ -146,18 +144,21 @@ TEST_F(SaveTest, FailedWriteLeavesTheOldFileAndTheNames)
 // it does not own (as root: as the user nobody) and answers its exit code.
 template <typename Step> int runWithoutWriteAccess(Step step)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(2);
-        }
-        ::_exit(step() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runUnprivileged(step);
+}
+
+// A state larger than any preset file that is read back (its texts grown
+// by a host's chunk) is not saved: the preset would not load.
+TEST_F(SaveTest, AStateTooLargeToLoadBackIsNotSaved)
+{
+    host.state = "old";
+    ASSERT_EQ(save("Pad"), PresetSaveResult::kSaved);
+    host.state = std::string(size_t(kMaxPresetFileBytes) + 1, 's');
+    EXPECT_EQ(save("Pad", "Presets", true), PresetSaveResult::kFailed);
+    EXPECT_EQ(file("Pad.h2p"), "old");
+    host.state.pop_back();
+    EXPECT_EQ(save("Pad", "Presets", true), PresetSaveResult::kSaved);
+    EXPECT_EQ(file("Pad.h2p").size(), size_t(kMaxPresetFileBytes));
 }
 
 TEST_F(SaveTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile)
