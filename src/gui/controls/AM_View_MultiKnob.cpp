@@ -423,8 +423,9 @@ void AM_View_MultiKnob::drawLabels(AM_Context* context)
         return;
     }
     AM_setTextColour(context, getColour(kLabelColour));
-    const AM_Rect box{bounds_.x, bounds_.y + bounds_.h - kLabelRise + textVOffset_,
-                      bounds_.w / 2, kLabelHeight};
+    // A fixed row: the vertical text offset is kept and written for scripts
+    // but does not move it.
+    const AM_Rect box{bounds_.x, bounds_.y + bounds_.h - kLabelRise, bounds_.w / 2, kLabelHeight};
     if (left != nullptr) {
         AM_drawAlignedText(context, left, box, textAlignment_, textVAlignment_, textSize_);
     }

@@ -7,8 +7,9 @@
 // are the side zones and a press there opens the side's list. It draws its
 // background graphic, the main value's graphic in the middle, the aux values
 // as arcs left and right of it (only with both arc colours set) and the
-// names of the side lists as labels along the bottom; without graphics and
-// colours only those labels show.
+// names of the side lists as labels in a fixed row along the bottom (the
+// "TextVOffset" property is kept and written but does not move them);
+// without graphics and colours only those labels show.
 //
 // The class is made by cloning (its factory), not from the type registry.
 //

@@ -25,14 +25,13 @@ constexpr uint32_t kScaleTypes[] = {0x304};
 constexpr uint32_t kMeterTypes[] = {k_meter};
 const AM_PortDescriptor kPorts[] = {{0, "Scale", 1, kScaleTypes}, {1, "Meter", 1, kMeterTypes}};
 
+// Slots 4 "Text", 5 "SelectDot" and 6 "Meter" are named so that scripts
+// can set and keep them; the curve draws with none of the three.
 enum ColourSlot : int32_t {
     kBackground = 0,
     kBorder = 1,
     kDot = 2,
     kLine = 3,
-    kText = 4,
-    kSelectDot = 5,
-    kMeterColour = 6,
 };
 constexpr char kColourNames[][kGuiNameBytes] = {"Background", "Border", "Dot",  "Line",
                                                 "Text",       "SelectDot", "Meter"};
@@ -379,38 +378,19 @@ void AM_View_Scale4::draw(AM_Context* context)
     for (int32_t i = 0; i < kPoints; ++i) {
         pointToScreen(i, &xs[i], &ys[i]);
     }
-    if (const AM_Colour* c = getColour(kMeterColour)) {
-        context->setColourFromObject(c);
-        drawMeter(context);
-    }
     if (const AM_Colour* c = getColour(kLine)) {
         context->setColourFromObject(c);
         drawCurve(context, xs, ys);
     }
-    const AM_Colour* dot = getColour(kDot);
-    for (int32_t i = 0; i < kPoints; ++i) {
-        const AM_Colour* c = i == selected_ && getColour(kSelectDot) != nullptr
-                                 ? getColour(kSelectDot)
-                                 : dot;
-        if (c == nullptr) {
-            continue;
-        }
+    // Every point, the selected one too, in the dot colour.
+    if (const AM_Colour* c = getColour(kDot)) {
         context->setColourFromObject(c);
-        const AM_Rect square{std::trunc(xs[i]) - 2.0f, std::trunc(ys[i]) - 2.0f, kDotSide,
-                             kDotSide};
-        context->fillRect(&square);
+        for (int32_t i = 0; i < kPoints; ++i) {
+            const AM_Rect square{std::trunc(xs[i]) - 2.0f, std::trunc(ys[i]) - 2.0f, kDotSide,
+                                 kDotSide};
+            context->fillRect(&square);
+        }
     }
-}
-
-void AM_View_Scale4::drawMeter(AM_Context* context) const
-{
-    const int32_t lo = velocityMode_ != 0 ? 0 : int32_t(kDrawnKeyOffset);
-    const float span = velocityMode_ != 0 ? float(kTop) : kDrawnKeySpan;
-    const float f = std::clamp((meter_ - float(lo)) / span, 0.0f, 1.0f);
-    const float x = plotRect_.x + f * plotRect_.w;
-    const float p0[2] = {x, plotRect_.y};
-    const float p1[2] = {x, plotRect_.y + plotRect_.h};
-    context->drawLine(p0, p1, kLineWidth);
 }
 
 void AM_View_Scale4::drawCurve(AM_Context* context, const float* xs, const float* ys) const

@@ -11,7 +11,9 @@
 // Colour slots: 0 background, 1 border, 2 dots, 3 curve, 4 text,
 // 5 selected dot, 6 meter; graphic slot 0 the background. Each part is
 // drawn only when its colour or graphic is set; with none set it draws
-// nothing.
+// nothing. The text, selected-dot and meter slots are kept for scripts but
+// draw nothing: the selected point is a dot like the others, and the meter
+// port's value is only held.
 //
 // GUI thread only.
 
@@ -94,9 +96,7 @@ private:
     // it past neighbours it overtook.
     void placeSelected();
     void fillInfoLine();
-    // The meter as a line across the plot at the input it gives, and the
-    // curve, in the current colour.
-    void drawMeter(AM_Context* context) const;
+    // The curve in the current colour.
     void drawCurve(AM_Context* context, const float* xs, const float* ys) const;
 
     AM_Rect plotRect_{};

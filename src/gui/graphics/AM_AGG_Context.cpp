@@ -176,9 +176,6 @@ bool AM_AGG_Context::rectCorners(const AM_Rect* r, float farEdgeShift, agg::rect
     const double Y = wholeUnits(r->y - canvas_.y);
     const double W = wholeUnits(r->w);
     const double H = wholeUnits(r->h);
-    // A reversed rectangle has neither outline nor area.
-    if (W < 0 || H < 0)
-        return false;
     const float z = zoom_;
     corners = agg::rect_i(unitsToPixel(X, z), unitsToPixel(Y, z),
                           unitsToPixel(W + X, z, farEdgeShift), unitsToPixel(H + Y, z, farEdgeShift));
@@ -193,6 +190,9 @@ void AM_AGG_Context::frameRect(const AM_Rect* r)
     // A one-pixel outline through both corners at every zoom, one pixel past
     // the fill of the same rectangle on the far sides. Without width or
     // height the corners share a column or a row: the outline is one line.
+    // A reversed rectangle has its far corner left of or above its origin:
+    // the outline runs through the same two corners.
+    c.normalize();
     rendererBase_.clip_box(box.x1, box.y1, box.x2, box.y2);
     // Four bars that never overlap, so a see-through colour is blended once
     // per pixel (bars, because the pixel format's vertical run applies a
@@ -212,8 +212,8 @@ void AM_AGG_Context::fillRect(const AM_Rect* r)
     agg::rect_i box, c;
     if (!rectCorners(r, -1.0f, box, c))
         return;
-    // An empty rectangle has no area; at small zooms a box can shrink to
-    // nothing; it is not turned round.
+    // An empty or reversed rectangle has no area; at small zooms a box can
+    // shrink to nothing; it is not turned round.
     if (wholeUnits(r->w) <= 0 || wholeUnits(r->h) <= 0 || c.x2 < c.x1 || c.y2 < c.y1)
         return;
     rendererBase_.clip_box(box.x1, box.y1, box.x2, box.y2);

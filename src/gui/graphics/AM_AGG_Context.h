@@ -130,7 +130,9 @@ protected:
 
     // The pixel corners of a rectangle in GUI units (the far edges moved by
     // farEdgeShift pixels) and the clip box; false when nothing is drawn (no
-    // clip, or a reversed rectangle; an empty one has corners).
+    // clip, or a coordinate that is no number). Corners are given as the
+    // rectangle has them: a reversed one's far corner lies before its
+    // origin.
     bool rectCorners(const AM_Rect* r, float farEdgeShift, agg::rect_i& clip,
                      agg::rect_i& corners) const;
     // Maps a point in GUI units (origin subtracted or not) to pixels.

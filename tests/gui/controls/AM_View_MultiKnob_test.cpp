@@ -1,4 +1,5 @@
 #include "DialFixture.h"
+#include "DisplayFixture.h"
 #include "GraphicProbe.h"
 
 #include "gui/controls/AM_View_Label.h"
@@ -285,6 +286,36 @@ TEST_F(MultiKnobTest, TextLinesAreWrittenAlwaysAndTouchSelectOnlyWhenOff)
     EXPECT_EQ(properties(a), properties(b));
     EXPECT_FLOAT_EQ(other->getTextSize(), 10.5f);
     EXPECT_FALSE(other->getTouchSelect());
+}
+
+// The side labels fill a fixed row, 12 units high and 15 above the bottom,
+// a half of the width each: the vertical text offset is kept for scripts
+// but does not move them.
+TEST_F(MultiKnobTest, TheSideLabelsSitInAFixedRowWhateverTheTextVOffset)
+{
+    AM_View_MultiKnob* k = knob(); // 100, 50, 64 x 64
+    k->setPortParameter(3, steps.param(kWave));
+    k->setPortParameter(5, steps.param(kWave));
+    const float osc = 0, filter = 3;
+    k->setParameterValue(3, &osc);
+    k->setParameterValue(5, &filter);
+    const struct {
+        const char* offset;
+        const char* vAlignment;
+    } cases[] = {{"-2", "1"}, {"0", "1"}, {"7.5", "1"}, {"-20", "1"}, {"7.5", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("offset ") + c.offset + ", vertical alignment " + c.vAlignment);
+        k->setProperty("TextVOffset", 0, c.offset);
+        k->setProperty("TextVAlignment", 0, c.vAlignment);
+        EXPECT_FLOAT_EQ(k->getTextVOffset(), std::strtof(c.offset, nullptr));
+        TraceContext context;
+        k->draw(&context);
+        ASSERT_EQ(context.texts.size(), 2u);
+        EXPECT_EQ(context.texts[0].text, "Osc");
+        EXPECT_EQ(rectText(context.texts[0].rect), "100 99 32 12");
+        EXPECT_EQ(context.texts[1].text, "Filter");
+        EXPECT_EQ(rectText(context.texts[1].rect), "132 99 32 12");
+    }
 }
 
 TEST_F(MultiKnobTest, MultiKnobsMatchTheirReferencePictures)

@@ -348,12 +348,86 @@ TEST_F(Scale4Test, SecondaryTogglesTheVelocityCurveAndTheScriptLinesRoundTrip)
     EXPECT_EQ(again, written);
 }
 
+// The "SelectDot" and "Meter" slots are kept (scripts set them and get
+// them written back) but draw nothing: a selected point is a dot like the
+// others and the meter's value shows nowhere.
+TEST_F(Scale4Test, TheSelectedDotAndMeterColoursAreKeptButDrawNothing)
+{
+    const std::string script = "COLOUR name='S4Dot' rgba='205080ff'\n"
+                               "COLOUR name='S4Sel' rgba='d04020ff'\n"
+                               "COLOUR name='S4Meter' rgba='6fb7d9ff'\n"
+                               "CONTROL type='Scale4' name='Curve' bounds='10 10 132 68'\n"
+                               "PROPERTY control='Curve' name='colours' id='2' value='S4Dot'\n"
+                               "PROPERTY control='Curve' name='colours' id='5' value='S4Sel'\n"
+                               "PROPERTY control='Curve' name='colours' id='6' value='S4Meter'\n";
+    vm->parseScript(script.c_str(), int32_t(script.size()), true);
+    AM_ViewControl* top = vm->getTopControl();
+    ASSERT_NE(top, nullptr);
+    auto* scale = dynamic_cast<AM_View_Scale4*>(top->findByName("Curve"));
+    ASSERT_NE(scale, nullptr);
+    AM_Colour* selectDot = vm->getColour("S4Sel");
+    AM_Colour* meter = vm->getColour("S4Meter");
+    ASSERT_NE(selectDot, nullptr);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(scale->getColour(5), selectDot);
+    EXPECT_EQ(scale->getColour(6), meter);
+    std::string written;
+    top->writeControlTree(&written);
+    top->writePropertyTree(&written);
+    for (const char* line :
+         {"name='colours' id='5' value='S4Sel'", "name='colours' id='6' value='S4Meter'"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+
+    top->setVisible(true, kAllLayers, false);
+    top->setEditMode(false);
+    const float level = 64.0f;
+    scale->setParameterValue(AM_View_Scale4::kMeterPort, &level);
+    const auto [x, y] = at(scale, 2);
+    const float press[2] = {x, y};
+    ASSERT_TRUE(scale->onMouseDown(press, 0));
+    ASSERT_EQ(scale->getSelected(), 2);
+    for (const float zoom : {1.0f, 2.0f}) {
+        SCOPED_TRACE("zoom " + std::to_string(int(zoom)));
+        const AM_Rect clip{0, 0, 160, 90};
+        auto paint = [&] {
+            testsupport::HeadlessCanvas canvas(160, 90, zoom);
+            canvas.begin();
+            top->paintTree(&canvas.context(), &clip);
+            std::vector<uint32_t> pixels;
+            for (int py = 0; py < canvas.height(); ++py)
+                for (int px = 0; px < canvas.width(); ++px)
+                    pixels.push_back(canvas.pixel(px, py));
+            // Every point, the selected one too, in the dot colour.
+            for (int i = 0; i < AM_View_Scale4::kPoints; ++i) {
+                const auto [dx, dy] = at(scale, i);
+                EXPECT_EQ(canvas.pixel(int(std::trunc(dx) * zoom), int(std::trunc(dy) * zoom)),
+                          0xFF205080u)
+                    << "point " << i;
+            }
+            return pixels;
+        };
+        const std::vector<uint32_t> withBoth = paint();
+        scale->setColour(nullptr, 5);
+        scale->setColour(nullptr, 6);
+        const std::vector<uint32_t> withNeither = paint();
+        ASSERT_EQ(withNeither.size(), withBoth.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < withBoth.size(); ++i)
+            changed += withNeither[i] != withBoth[i] ? 1 : 0;
+        EXPECT_EQ(changed, 0u) << "pixels the two colours change";
+        scale->setColour(selectDot, 5);
+        scale->setColour(meter, 6);
+    }
+    scale->onMouseUp(press, 0);
+}
+
 TEST_F(Scale4Test, CurvesMatchTheirReferencePictures)
 {
     // The initial curve without colours or graphics (nothing shows), a
     // shaped key curve with a background graphic, its curve and its dots, a
-    // velocity curve with its meter, and one of every colour with a
-    // selected dot.
+    // velocity curve with a meter value and colour (no meter shows), and
+    // one of every colour up to "SelectDot" with a selected point (a dot
+    // like the others).
     const AM_Rect all{0, 0, 300, 160};
     AM_ViewControl* root = vm->createControl("Pane", &all);
     vm->registerControl(root, nullptr);

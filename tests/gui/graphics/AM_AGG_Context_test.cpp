@@ -99,6 +99,11 @@ TEST(AggContext, RectanglesCoverWholeUnitsAtEveryZoom)
         {"frame z1", true, {10, 10, 5, 5}, 1.0f, 10, 10, 15, 15},
         {"frame z1.5", true, {10, 10, 5, 5}, 1.5f, 15, 15, 22, 22},
         {"frame z2", true, {10, 10, 5, 5}, 2.0f, 20, 20, 30, 30},
+        // A reversed rectangle is outlined through the same two corners.
+        {"frame reversed in width z1", true, {15, 10, -5, 5}, 1.0f, 10, 10, 15, 15},
+        {"frame reversed in height z2", true, {10, 15, 5, -5}, 2.0f, 20, 20, 30, 30},
+        {"frame reversed in both z1.5", true, {15, 15, -5, -5}, 1.5f, 15, 15, 22, 22},
+        {"fractional reversed frame z2", true, {15.7f, 10, -5.9f, 5}, 2.0f, 20, 20, 30, 30},
         {"fractional fill z1", false, {10.7f, 0, 5.9f, 1}, 1.0f, 10, 0, 14, 0},
         {"fractional fill z2", false, {10.7f, 0.2f, 5.9f, 1.9f}, 2.0f, 20, 0, 29, 1},
         {"negative origin cut by the clip", false, {-5, -5, 10, 10}, 1.0f, 0, 0, 4, 4},
@@ -125,31 +130,37 @@ TEST(AggContext, RectanglesCoverWholeUnitsAtEveryZoom)
 
 // The outline is one pixel wide at every zoom, whatever the zoom makes of
 // the corners, and a see-through frame is blended once, corners included.
+// The same holds for a reversed rectangle.
 TEST(AggContext, AFrameIsOnePixelWideAtEveryZoom)
 {
-    const AM_Rect frame{10, 10, 5, 5};
-    for (const float zoom : kZooms) {
-        HeadlessCanvas canvas(60, 40, zoom);
+    const AM_Rect frames[] = {{10, 10, 5, 5}, {15, 15, -5, -5}};
+    for (const AM_Rect& frame : frames) {
+        const std::string what = "w " + std::to_string(int(frame.w)) + " z";
+        for (const float zoom : kZooms) {
+            HeadlessCanvas canvas(60, 40, zoom);
+            canvas.context().frameRect(&frame);
+            const HeadlessCanvas::Box box = canvas.inkBox();
+            const int across = box.x2 - box.x1 + 1;
+            const int down = box.y2 - box.y1 + 1;
+            EXPECT_EQ(canvas.inkCount(), 2 * across + 2 * down - 4) << what << zoom;
+            const int midX = (box.x1 + box.x2) / 2;
+            const int midY = (box.y1 + box.y2) / 2;
+            EXPECT_EQ(canvas.pixel(box.x1, midY), kBlack) << what << zoom;
+            EXPECT_EQ(canvas.pixel(box.x2, midY), kBlack) << what << zoom;
+            EXPECT_TRUE(canvas.isWhite(box.x1 + 1, midY)) << what << zoom;
+            EXPECT_TRUE(canvas.isWhite(box.x2 - 1, midY)) << what << zoom;
+            EXPECT_TRUE(canvas.isWhite(midX, box.y1 + 1)) << what << zoom;
+            EXPECT_TRUE(canvas.isWhite(midX, box.y2 - 1)) << what << zoom;
+        }
+        HeadlessCanvas canvas(60, 40, 2.0f);
+        canvas.context().setColourPacked(0x00000080);
         canvas.context().frameRect(&frame);
-        const HeadlessCanvas::Box box = canvas.inkBox();
-        const int across = box.x2 - box.x1 + 1;
-        const int down = box.y2 - box.y1 + 1;
-        EXPECT_EQ(canvas.inkCount(), 2 * across + 2 * down - 4) << zoom;
-        const int midX = (box.x1 + box.x2) / 2;
-        const int midY = (box.y1 + box.y2) / 2;
-        EXPECT_EQ(canvas.pixel(box.x1, midY), kBlack) << zoom;
-        EXPECT_EQ(canvas.pixel(box.x2, midY), kBlack) << zoom;
-        EXPECT_TRUE(canvas.isWhite(box.x1 + 1, midY)) << zoom;
-        EXPECT_TRUE(canvas.isWhite(box.x2 - 1, midY)) << zoom;
-        EXPECT_TRUE(canvas.isWhite(midX, box.y1 + 1)) << zoom;
-        EXPECT_TRUE(canvas.isWhite(midX, box.y2 - 1)) << zoom;
+        EXPECT_NE(canvas.pixel(20, 20), canvas.pixel(25, 25)) << what;
+        EXPECT_EQ(canvas.pixel(20, 20), canvas.pixel(25, 20)) << what;
+        EXPECT_EQ(canvas.pixel(30, 30), canvas.pixel(30, 25)) << what;
+        EXPECT_EQ(canvas.pixel(20, 30), canvas.pixel(25, 30)) << what;
+        EXPECT_EQ(canvas.pixel(30, 20), canvas.pixel(20, 25)) << what;
     }
-    HeadlessCanvas canvas(60, 40, 2.0f);
-    canvas.context().setColourPacked(0x00000080);
-    canvas.context().frameRect(&frame);
-    EXPECT_EQ(canvas.pixel(20, 20), canvas.pixel(25, 20));
-    EXPECT_EQ(canvas.pixel(30, 30), canvas.pixel(30, 25));
-    EXPECT_EQ(canvas.pixel(20, 30), canvas.pixel(25, 30));
 }
 
 TEST(AggContext, ReversedOrEmptyRectanglesFillNothing)
@@ -164,8 +175,8 @@ TEST(AggContext, ReversedOrEmptyRectanglesFillNothing)
             EXPECT_EQ(canvas.inkCount(), 0) << r.x << " " << r.w << " " << r.h << " z" << zoom;
         }
     }
-    // A reversed or unknown rectangle has no outline either.
-    for (const AM_Rect& r : {rects[2], rects[3], rects[5], rects[6]}) {
+    // A rectangle with a coordinate that is no number has no outline either.
+    for (const AM_Rect& r : {rects[5], rects[6]}) {
         HeadlessCanvas canvas(60, 40, 2.0f);
         canvas.context().frameRect(&r);
         EXPECT_EQ(canvas.inkCount(), 0) << r.x << " " << r.w << " " << r.h;
@@ -195,6 +206,8 @@ TEST(AggContext, AFrameWithoutWidthOrHeightIsALine)
         {"no height z2", {10.5f, 10.5f, 5, 0}, 2.0f, 20, 20, 30, 20},
         {"neither z1", {10, 10, 0, 0}, 1.0f, 10, 10, 10, 10},
         {"neither z2", {10, 10, 0, 0}, 2.0f, 20, 20, 20, 20},
+        {"reversed without height z2", {15, 10, -5, 0}, 2.0f, 20, 20, 30, 20},
+        {"reversed without width z1", {10, 15, 0.5f, -5}, 1.0f, 10, 10, 10, 15},
     };
     for (const Case& c : cases) {
         HeadlessCanvas canvas(60, 40, c.zoom);
