@@ -388,6 +388,9 @@ void X11Window::pumpEvents(WindowEventSink& sink)
 {
     if (display_ == nullptr || connectionLost(sink))
         return;
+    // Errors of requests made now or earlier arrive while the pump reads;
+    // its end sends what was asked meanwhile.
+    X11ErrorTrap trap(display_);
     const int eventBudget = pumpEventsForTests_ > 0 ? pumpEventsForTests_ : kPumpEventBudget;
     const uint32_t msBudget = pumpMsForTests_ > 0 ? pumpMsForTests_ : kPumpTimeBudgetMs;
     const uint32_t startMs = tickCount();
