@@ -35,10 +35,11 @@ public:
     int firstError() const { return firstError_; }
     int errorCount() const { return errorCount_; }
 
-    // The display is being closed: nothing of it is looked at any more
-    // (traps on it stay quiet until they end, and the serials kept for it
-    // go). Call it after XCloseDisplay, inside a trap on the display so
-    // that what the close brings in is caught.
+    // The display was closed: nothing of it is looked at any more (traps
+    // on it stay quiet until they end, and the serials kept for it go, so
+    // that a display opened later at the same address starts afresh). Call
+    // it after XCloseDisplay; a close inside a trap on the display catches
+    // what the close brings in.
     static void forget(Display* display);
 
 private:

@@ -32,6 +32,7 @@ protected:
         if (ours_ != nullptr) {
             XSetErrorHandler(before_);
             XCloseDisplay(ours_);
+            X11ErrorTrap::forget(ours_);
         }
         X11TestDisplay::TearDown();
     }

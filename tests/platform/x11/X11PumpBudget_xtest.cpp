@@ -238,7 +238,7 @@ TEST_F(X11PumpBudgetTest, AFloodIsTakenABudgetAtATimeAndTheWindowStillDraws)
     EXPECT_EQ(target_.lastX, 10 + (kRounds - 1) % 200);
     EXPECT_EQ(target_.lastY, 20 + (kRounds - 1) % 150);
 
-    const std::vector<uint32_t> pixels = grab(child(), kWidth, kHeight);
+    const std::vector<uint32_t> pixels = grab(*window_, kWidth, kHeight);
     ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
     EXPECT_EQ(pixels[0], 0xd09030u);
     EXPECT_EQ(pixels[size_t(kHeight / 2) * kWidth + kWidth / 2], 0xd09030u);
@@ -346,7 +346,7 @@ TEST_F(X11PumpBudgetTest, MadeUpConfiguresChangeNeitherTheSizeNorWhereDropsLand)
     }
     window_->surface().present(FrameView{frame.data(), kWidth, kHeight, kWidth * 4},
                                PixelRect{0, 0, kWidth, kHeight}, 0, 0);
-    const std::vector<uint32_t> pixels = grab(child(), kWidth, kHeight);
+    const std::vector<uint32_t> pixels = grab(*window_, kWidth, kHeight);
     ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
     EXPECT_EQ(pixels.back(), 0x332211u);
 
