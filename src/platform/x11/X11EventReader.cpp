@@ -24,6 +24,8 @@ constexpr char kGetConnectionSymbol[] = "XGetXCBConnection";
 // What one socket read brings at most (XCB reads 4 kB, events are 32 bytes):
 // the clock is looked at after each such piece.
 constexpr int kEventsPerClockLook = 128;
+// A generic event's length counts 32-bit words.
+constexpr size_t kBytesPerWord = 4;
 
 GetConnection connectionGetter()
 {
@@ -50,7 +52,8 @@ void hand(Display* display, xcb_generic_event_t* response)
     if (response->response_type == GenericEvent) {
         auto* generic = reinterpret_cast<xcb_ge_event_t*>(response);
         if (generic->length != 0)
-            std::memmove(&generic->full_sequence, generic + 1, size_t(generic->length) * 4);
+            std::memmove(&generic->full_sequence, generic + 1,
+                         size_t(generic->length) * kBytesPerWord);
     }
     _XEnq(display, reinterpret_cast<xEvent*>(response));
 }
