@@ -231,9 +231,14 @@ void X11ConnectionWatch::close(Display* display)
     const bool broken = lost(display);
     if (!broken || exitHandlerSetter() != nullptr) {
         // Still watched: a loss met while closing only marks it. With the
-        // exit handler Xlib frees the connection without the server.
+        // exit handler Xlib frees the connection without the server. The
+        // close waits for the server's last answers: errors of our requests
+        // among them are caught.
+        X11ErrorTrap trap(display);
         XCloseDisplay(display);
+        X11ErrorTrap::forget(display);
     } else {
+        X11ErrorTrap::forget(display);
         // Xlib cannot close it without ending the process: the socket goes,
         // the rest stays.
         ::close(ConnectionNumber(display));

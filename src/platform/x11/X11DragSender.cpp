@@ -279,7 +279,6 @@ bool X11DragSender::start(const uint8_t* data, size_t size, DragSourceClient* cl
             return false;
         }
         XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        XFlush(display);
     }
     data_.assign(data, data + size);
     client_ = client;
@@ -376,7 +375,6 @@ void X11DragSender::drop()
                            CurrentTime);
         XUngrabPointer(window_.display(), CurrentTime);
         XUngrabKeyboard(window_.display(), CurrentTime);
-        XFlush(window_.display());
     }
     sendMessage(window_.atoms().xdndDrop, 0, static_cast<long>(dropTime_), 0, 0);
 }
@@ -453,7 +451,6 @@ void X11DragSender::finish(DragResult result, bool tell)
         XUngrabPointer(display, CurrentTime);
         XUngrabKeyboard(display, CurrentTime);
         XSetSelectionOwner(display, window_.atoms().xdndSelection, None, CurrentTime);
-        XFlush(display);
     }
     endOutgoing();
     target_ = Target{};

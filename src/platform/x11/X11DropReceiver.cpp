@@ -221,7 +221,6 @@ void X11DropReceiver::drop(const XClientMessageEvent& message)
     XDeleteProperty(display, window_.window(), atoms.transfer);
     XConvertSelection(display, atoms.xdndSelection, atoms.privateData, atoms.transfer,
                       window_.window(), time);
-    XFlush(display);
 }
 
 bool X11DropReceiver::wantsEvent(const XEvent& event) const
@@ -274,7 +273,6 @@ void X11DropReceiver::selectionArrived(const XSelectionEvent& event)
         // the announcement asks for the first piece.
         watchPieces(true);
         XDeleteProperty(display, window, atoms.transfer);
-        XFlush(display);
         phase_ = Phase::kReadingPieces;
         return;
     }
@@ -434,7 +432,6 @@ void X11DropReceiver::sendToSource(Window source, Atom type, long l1, long l2, l
     event.xclient.data.l[4] = l4;
     X11ErrorTrap trap(display);
     XSendEvent(display, source, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 void X11DropReceiver::sendStatus(Window source, bool accept)

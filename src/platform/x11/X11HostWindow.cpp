@@ -84,11 +84,12 @@ public:
             return false;
         width_ = side(width);
         height_ = side(height);
+        // Asked from inside the plug-in's idle call: sent, not waited for
+        // (our own window takes any size).
         X11ErrorTrap trap(display_);
         XResizeWindow(display_, window_, static_cast<unsigned>(width_),
                       static_cast<unsigned>(height_));
-        XSync(display_, False);
-        return !trap.failed();
+        return true;
     }
 
     bool pump() override

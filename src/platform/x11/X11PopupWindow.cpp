@@ -167,17 +167,14 @@ public:
             XGrabPointer(display_, on, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                          GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
         if (pointer != GrabSuccess) {
-            XFlush(display_);
             return false;
         }
         const int keys = XGrabKeyboard(display_, on, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         if (keys != GrabSuccess) {
             XUngrabPointer(display_, CurrentTime);
-            XFlush(display_);
             return false;
         }
         grabbed_ = true;
-        XFlush(display_);
         return true;
     }
 
@@ -193,7 +190,6 @@ public:
         X11ErrorTrap trap(display_);
         XUngrabPointer(display_, CurrentTime);
         XUngrabKeyboard(display_, CurrentTime);
-        XFlush(display_);
     }
 
     bool pollEvent(PopupEvent& event) override
@@ -356,7 +352,6 @@ private:
                   static_cast<unsigned>(p.height));
         image->data = nullptr;
         XDestroyImage(image);
-        XFlush(display_);
     }
 
     // An 8-bit channel placed in a visual's colour mask.
@@ -387,12 +382,9 @@ private:
         X11ErrorTrap trap(display_);
         X11ConnectionWatch::freeGC(display_, p.gc);
         p.gc = nullptr;
+        // What the destroyed window still has on its way finds no panel and
+        // is dropped by takeEvent; nothing waits for it here.
         XDestroyWindow(display_, p.window);
-        // What the destroyed window still had queued is dropped.
-        XSync(display_, False);
-        XEvent stale{};
-        while (XCheckWindowEvent(display_, p.window, ~0L, &stale)) {
-        }
         p.window = 0;
         p.gc = nullptr;
         p.pixels.clear();

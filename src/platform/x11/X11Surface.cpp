@@ -64,10 +64,11 @@ void X11Surface::destroyImage()
     X11ErrorTrap trap(display_);
     if (shared_) {
         // A server that went away took its side of the segment with it.
-        if (!X11ConnectionWatch::lost(display_)) {
+        // Ours may go at once: the server keeps its own attachment until it
+        // has drawn what was asked before the detach, and the segment was
+        // marked for removal when it was made.
+        if (!X11ConnectionWatch::lost(display_))
             XShmDetach(display_, &segment_);
-            XSync(display_, False);
-        }
         XDestroyImage(image_);
         ::shmdt(segment_.shmaddr);
     } else {
@@ -192,6 +193,10 @@ void X11Surface::send(int x, int y, int w, int h)
     if (gc_ == nullptr || !X11ConnectionWatch::check(display_))
         return;
     // The window may be gone with its parent: never let that reach the host.
+    // Nothing waits for the server: the trap's end only sends the request.
+    // A frame copied into the shared image before the server has drawn the
+    // last one may show in part a little early, never stale: every rectangle
+    // is sent after its pixels are in place.
     X11ErrorTrap trap(display_);
     if (shared_) {
         XShmPutImage(display_, window_, gc_, image_, x, y, x, y, static_cast<unsigned>(w),
@@ -200,8 +205,6 @@ void X11Surface::send(int x, int y, int w, int h)
         XPutImage(display_, window_, gc_, image_, x, y, x, y, static_cast<unsigned>(w),
                   static_cast<unsigned>(h));
     }
-    // The trap's sync also makes sure the server has read the shared image
-    // before the next frame is copied into it.
 }
 
 void X11Surface::present(const FrameView& frame, const PixelRect& source, int destX, int destY)

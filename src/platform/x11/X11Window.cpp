@@ -7,6 +7,7 @@
 #include "platform/x11/X11DragSender.h"
 #include "platform/x11/X11DropReceiver.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11EventReader.h"
 #include "platform/x11/X11EventTranslator.h"
 #include "platform/x11/X11PopupWindow.h"
 #include "platform/x11/X11Surface.h"
@@ -388,14 +389,23 @@ void X11Window::pumpEvents(WindowEventSink& sink)
 {
     if (display_ == nullptr || connectionLost(sink))
         return;
+    // Errors of requests made now or earlier arrive while the pump reads;
+    // its end sends what was asked meanwhile.
+    X11ErrorTrap trap(display_);
     const int eventBudget = pumpEventsForTests_ > 0 ? pumpEventsForTests_ : kPumpEventBudget;
     const uint32_t msBudget = pumpMsForTests_ > 0 ? pumpMsForTests_ : kPumpTimeBudgetMs;
     const uint32_t startMs = tickCount();
     X11PumpReport report;
     // What was exposed during this pump: shown once, at the end.
     PixelRect damage;
-    // A client that keeps sending cannot hold the pump: the budget ends it.
-    int queued = X11ConnectionWatch::readPending(display_);
+    // The server is read only once Xlib's queue is empty, and no more than
+    // one budget of events: a client that keeps sending neither holds the
+    // read nor grows the queue; what it sent beyond waits with the server.
+    int queued = XEventsQueued(display_, QueuedAlready);
+    if (queued == 0) {
+        queued = X11EventReader::read(display_, eventBudget, startMs, msBudget);
+        report.read = true;
+    }
     while (queued > 0 && !X11ConnectionWatch::lost(display_)) {
         if (report.taken >= eventBudget ||
             (report.taken > 0 && tickCount() - startMs >= msBudget)) {
@@ -405,7 +415,7 @@ void X11Window::pumpEvents(WindowEventSink& sink)
         XEvent event;
         XNextEvent(display_, &event);
         ++report.taken;
-        queued = X11ConnectionWatch::readPending(display_);
+        queued = XEventsQueued(display_, QueuedAlready);
         if (isTransferEvent(event)) {
             handleTransferEvent(event);
             continue;
@@ -444,7 +454,10 @@ void X11Window::pumpEvents(WindowEventSink& sink)
                 XUnsetICFocus(inputContext_);
             break;
         case ConfigureNotify:
-            if (event.xconfigure.width == width_ && event.xconfigure.height == height_)
+            // The size is the one we set or the server tells of: another
+            // client's made-up configure says nothing about it.
+            if (event.xconfigure.send_event ||
+                (event.xconfigure.width == width_ && event.xconfigure.height == height_))
                 continue;
             width_ = event.xconfigure.width;
             height_ = event.xconfigure.height;

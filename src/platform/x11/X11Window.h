@@ -39,6 +39,9 @@ struct X11PumpReport {
     int taken = 0;
     // Events left queued because the budget ran out.
     bool stoppedByBudget = false;
+    // The server was read: Xlib's queue was empty when the pump began (it
+    // is read at most once per pump, and never while events are queued).
+    bool read = false;
     // Exposed areas shown again (at most one per pump).
     int exposuresShown = 0;
     // The damaged region shown (empty when nothing was exposed).
@@ -61,6 +64,8 @@ public:
     // Takes at most a budget of events (count and time) and leaves the rest
     // for the next call; exposures are gathered into one damaged rectangle
     // shown once at the end, and drag positions are answered from the latest.
+    // Never waits for the server: it reads what has come only when Xlib's
+    // queue is empty, and ignores configures other clients make up.
     void pumpEvents(WindowEventSink& sink) override;
     Surface& surface() override;
     DragSource& dragSource() override;

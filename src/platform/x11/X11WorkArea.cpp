@@ -86,6 +86,7 @@ PixelRect screenWorkArea(uintptr_t parent)
         }
     }
     XCloseDisplay(display);
+    x11::X11ErrorTrap::forget(display);
     return area;
 }
 

@@ -32,6 +32,7 @@ protected:
         if (ours_ != nullptr) {
             XSetErrorHandler(before_);
             XCloseDisplay(ours_);
+            X11ErrorTrap::forget(ours_);
         }
         X11TestDisplay::TearDown();
     }
@@ -79,8 +80,63 @@ TEST_F(X11ErrorTrapTest, AnErrorMadeBeforeTheTrapIsNotCountedAsOurs)
 {
     failOn(ours_);
     X11ErrorTrap trap(ours_);
+    // A request of the trap's own, which succeeds: failed() waits for it,
+    // and the earlier error comes in meanwhile.
+    XNoOp(ours_);
     EXPECT_FALSE(trap.failed());
     EXPECT_EQ(hostErrors, 1);
+}
+
+// Only failed() waits for the server. An error that comes after its trap
+// ended is dropped wherever it arrives: it is neither the host's nor blamed
+// on the trap that happens to be reading then.
+TEST_F(X11ErrorTrapTest, AnErrorThatComesAfterItsTrapEndedStaysOurs)
+{
+    const unsigned long start = NextRequest(ours_);
+    {
+        X11ErrorTrap unasked(ours_);
+        failOn(ours_);
+    }
+    // The failing request and no sync.
+    EXPECT_EQ(NextRequest(ours_), start + 1);
+    {
+        X11ErrorTrap outer(ours_);
+        {
+            X11ErrorTrap inner(ours_);
+            failOn(ours_);
+        }
+        XNoOp(ours_);
+        // One round trip brings in both errors: neither is the outer trap's.
+        EXPECT_FALSE(outer.failed());
+        EXPECT_EQ(outer.errorCount(), 0);
+    }
+    EXPECT_EQ(hostErrors, 0);
+}
+
+// failed() makes no round trip for requests the server has answered: after
+// a request with a reply, or when asked again.
+TEST_F(X11ErrorTrapTest, FailedWaitsOnlyForWhatTheServerHasNotAnswered)
+{
+    {
+        X11ErrorTrap trap(ours_);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        EXPECT_FALSE(XQueryTree(ours_, Window(0x7ffffff0), &root, &parent, &children, &count));
+        const unsigned long asked = NextRequest(ours_);
+        EXPECT_TRUE(trap.failed());
+        EXPECT_EQ(trap.firstError(), BadWindow);
+        EXPECT_EQ(NextRequest(ours_), asked);
+    }
+    {
+        X11ErrorTrap trap(ours_);
+        failOn(ours_);
+        EXPECT_TRUE(trap.failed());
+        const unsigned long asked = NextRequest(ours_);
+        EXPECT_TRUE(trap.failed());
+        EXPECT_EQ(NextRequest(ours_), asked);
+        EXPECT_EQ(trap.errorCount(), 1);
+    }
+    EXPECT_EQ(hostErrors, 0);
 }
 
 } // namespace

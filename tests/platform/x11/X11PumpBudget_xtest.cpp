@@ -1,13 +1,22 @@
 // Another client on the display floods the editor's window; every pump takes
 // no more than its budget, leaves the rest for the next one, shows what was
-// exposed once and answers a run of drag positions once, from the latest.
+// exposed once and answers a run of drag positions once, from the latest. It
+// reads the server only when Xlib's queue is empty, and neither it nor a
+// present waits for the server. What other clients make up of the window's
+// size is not taken for it.
 #include "X11TestDisplay.h"
 
+#include "platform/Clock.h"
 #include "platform/x11/X11EditorWindow.h"
+#include "platform/x11/X11EventReader.h"
 #include "platform/x11/X11Surface.h"
 #include "platform/x11/X11Window.h"
 
+#include <X11/Xproto.h>
+
 #include <memory>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <vector>
 
 namespace X11PumpBudget_xtest {
@@ -111,6 +120,38 @@ protected:
         event.xexpose.height = h;
         XSendEvent(display_, child(), False, ExposureMask, &event);
     }
+    // A configure of the child that the server did not make.
+    void madeUpConfigure(int w, int h)
+    {
+        XEvent event{};
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.event = child();
+        event.xconfigure.window = child();
+        event.xconfigure.width = w;
+        event.xconfigure.height = h;
+        XSendEvent(display_, child(), False, StructureNotifyMask, &event);
+    }
+    // Events read from the server and not taken yet.
+    int queuedInXlib() const { return XEventsQueued(x11_->display(), QueuedAlready); }
+    // Bytes waiting on the window's connection, not read yet.
+    int bytesArrived() const
+    {
+        int bytes = 0;
+        ::ioctl(ConnectionNumber(x11_->display()), FIONREAD, &bytes);
+        return bytes;
+    }
+    bool waitForBytes(int bytes)
+    {
+        const uint64_t start = tickCount64();
+        while (bytesArrived() < bytes) {
+            if (tickCount64() - start > uint64_t(kPatientMs))
+                return false;
+            ::poll(nullptr, 0, 1);
+        }
+        return true;
+    }
+    // Requests the window's connection has made so far.
+    unsigned long requestsMade() const { return NextRequest(x11_->display()); }
     // The statuses the source has been sent so far.
     int statusesReceived()
     {
@@ -197,10 +238,124 @@ TEST_F(X11PumpBudgetTest, AFloodIsTakenABudgetAtATimeAndTheWindowStillDraws)
     EXPECT_EQ(target_.lastX, 10 + (kRounds - 1) % 200);
     EXPECT_EQ(target_.lastY, 20 + (kRounds - 1) % 150);
 
-    const std::vector<uint32_t> pixels = grab(child(), kWidth, kHeight);
+    const std::vector<uint32_t> pixels = grab(*window_, kWidth, kHeight);
     ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
     EXPECT_EQ(pixels[0], 0xd09030u);
     EXPECT_EQ(pixels[size_t(kHeight / 2) * kWidth + kWidth / 2], 0xd09030u);
+}
+
+// A pump reads at most its budget from the server, and only once Xlib's
+// queue is empty (a reply waited for elsewhere may have filled it); the
+// flood's rest waits with the connection. Neither a pump nor a present
+// waits for the server: their only requests are the pictures they send.
+TEST_F(X11PumpBudgetTest, APumpReadsItsBudgetIntoAnEmptyQueueAndNeitherItNorAPresentWaits)
+{
+    // A budget whose floods fit the connection's socket whole (a few
+    // kilobytes; the server keeps the rest until it is read).
+    constexpr int kBudget = 20;
+    x11::X11Window::setPumpBudgetForTests(kBudget, 600000);
+    // Exposures sent, and waited for until they have all reached the
+    // window's connection (the server may still be writing them when the
+    // sender's sync is answered).
+    const auto flood = [&](int count) {
+        const int before = bytesArrived();
+        for (int i = 0; i < count; ++i)
+            expose(i % kWidth, 0, 1, 1);
+        XSync(display_, False);
+        return waitForBytes(before + count * int(sizeof(xEvent)));
+    };
+    const auto pump = [&] {
+        const unsigned long requests = requestsMade();
+        const int queued = queuedInXlib();
+        window_->pumpEvents(sink_);
+        const x11::X11PumpReport& report = x11_->lastPump();
+        EXPECT_EQ(requestsMade() - requests, unsigned(report.exposuresShown));
+        EXPECT_LE(report.taken, kBudget);
+        if (queued > 0) {
+            EXPECT_FALSE(report.read);
+            EXPECT_EQ(queuedInXlib(), queued - report.taken);
+        }
+        return report;
+    };
+
+    ASSERT_TRUE(flood(3 * kBudget));
+    if (x11::X11EventReader::bounded()) {
+        for (int i = 0; i < 3; ++i) {
+            const x11::X11PumpReport report = pump();
+            EXPECT_TRUE(report.read);
+            EXPECT_EQ(report.taken, kBudget);
+            EXPECT_EQ(report.exposuresShown, 1);
+            EXPECT_EQ(queuedInXlib(), 0);
+        }
+    }
+    // Xlib reads all there is (as while waiting for a reply): the pumps take
+    // the queue first, and the flood that came meanwhile afterwards.
+    ASSERT_TRUE(flood(3 * kBudget));
+    XEventsQueued(x11_->display(), QueuedAfterReading);
+    ASSERT_GT(queuedInXlib(), kBudget);
+    ASSERT_TRUE(flood(kBudget));
+    while (queuedInXlib() > 0)
+        EXPECT_GT(pump().taken, 0);
+    const x11::X11PumpReport afterwards = pump();
+    EXPECT_TRUE(afterwards.read);
+    EXPECT_GT(afterwards.taken, 0);
+
+    // One request per present: the picture, no sync.
+    std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4, 0x80);
+    const FrameView view{frame.data(), kWidth, kHeight, kWidth * 4};
+    const unsigned long requests = requestsMade();
+    for (int i = 0; i < 3; ++i)
+        window_->surface().present(view, PixelRect{i * 10, 0, 10, 10}, i * 10, 0);
+    EXPECT_EQ(requestsMade() - requests, 3u);
+}
+
+// A configure another client makes up (one of 1 x 1 froze the picture and
+// put every drop outside; a huge one took a gigabyte) changes neither the
+// size the editor draws at nor where drops land; the server's own configure
+// of a real resize does.
+TEST_F(X11PumpBudgetTest, MadeUpConfiguresChangeNeitherTheSizeNorWhereDropsLand)
+{
+    madeUpConfigure(2 * kWidth, 3 * kHeight);
+    madeUpConfigure(1, 1);
+    enter();
+    position(kWidth - 5, kHeight - 5);
+    // The drag hears an answer either way.
+    int statuses = 0;
+    ASSERT_TRUE(pumpUntil(*window_, sink_, [&] {
+        statuses += statusesReceived();
+        return statuses >= 1;
+    }));
+    EXPECT_EQ(statuses, 1);
+    EXPECT_EQ(target_.overs, 1);
+    EXPECT_EQ(window_->width(), kWidth);
+    EXPECT_EQ(window_->height(), kHeight);
+    EXPECT_EQ(x11_->x11Surface().width(), kWidth);
+    EXPECT_EQ(x11_->x11Surface().height(), kHeight);
+    for (const WindowEvent& e : sink_.events)
+        EXPECT_NE(e.kind, WindowEventKind::Resized);
+    EXPECT_EQ(target_.lastX, kWidth - 5);
+    EXPECT_EQ(target_.lastY, kHeight - 5);
+
+    // The whole window still shows what is presented.
+    std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < frame.size(); i += 4) {
+        frame[i] = 0x11;
+        frame[i + 1] = 0x22;
+        frame[i + 2] = 0x33;
+        frame[i + 3] = 0xff;
+    }
+    window_->surface().present(FrameView{frame.data(), kWidth, kHeight, kWidth * 4},
+                               PixelRect{0, 0, kWidth, kHeight}, 0, 0);
+    const std::vector<uint32_t> pixels = grab(*window_, kWidth, kHeight);
+    ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(pixels.back(), 0x332211u);
+
+    // A real resize by another client is taken.
+    XResizeWindow(display_, child(), kWidth / 2, kHeight / 2);
+    XSync(display_, False);
+    ASSERT_TRUE(pumpUntil(*window_, sink_, [&] { return window_->width() == kWidth / 2; }));
+    EXPECT_EQ(window_->height(), kHeight / 2);
+    EXPECT_EQ(x11_->x11Surface().width(), kWidth / 2);
 }
 
 // Positions are answered once per pump, but never after what followed them:

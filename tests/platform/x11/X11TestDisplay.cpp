@@ -1,6 +1,7 @@
 #include "X11TestDisplay.h"
 
 #include "platform/Clock.h"
+#include "platform/x11/X11Window.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -143,6 +144,14 @@ std::vector<uint32_t> X11TestDisplay::grab(Window window, int width, int height)
             pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & kRgbMask);
     XDestroyImage(image);
     return pixels;
+}
+
+std::vector<uint32_t> X11TestDisplay::grab(const platform::EditorWindow& window, int width,
+                                           int height)
+{
+    if (const auto* x11 = dynamic_cast<const platform::x11::X11Window*>(&window))
+        XSync(x11->display(), False);
+    return grab(Window(window.nativeHandle()), width, height);
 }
 
 } // namespace x11test

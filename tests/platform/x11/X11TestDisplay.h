@@ -51,6 +51,10 @@ protected:
 
     // The window's pixels as 0xRRGGBB.
     std::vector<uint32_t> grab(Window window, int width, int height);
+    // The editor window's pixels, once the server has done what the window
+    // asked: its requests go out without waiting for the server, and
+    // another connection's may overtake a large one.
+    std::vector<uint32_t> grab(const platform::EditorWindow& window, int width, int height);
 
     Display* display_ = nullptr;
     std::vector<Window> hostWindows_;

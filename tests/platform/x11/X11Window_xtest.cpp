@@ -171,7 +171,7 @@ TEST_P(X11SurfacePaths, PresentedFrameIsWhatTheWindowShowsAlsoAfterAnExpose)
 
     TestFrame frame(kW, kH);
     window_->surface().present(frame.view(), PixelRect{0, 0, kW, kH}, 0, 0);
-    auto shown = grab(child(), kW, kH);
+    auto shown = grab(*window_, kW, kH);
     ASSERT_EQ(shown.size(), size_t(kW) * kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
@@ -183,7 +183,7 @@ TEST_P(X11SurfacePaths, PresentedFrameIsWhatTheWindowShowsAlsoAfterAnExpose)
         for (int x = 0; x < kW; ++x)
             changed.set(x, y, 0x123456);
     window_->surface().present(changed.view(), PixelRect{10, 20, 30, 40}, 10, 20);
-    shown = grab(child(), kW, kH);
+    shown = grab(*window_, kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const bool inside = x >= 10 && x < 40 && y >= 20 && y < 60;
@@ -196,7 +196,7 @@ TEST_P(X11SurfacePaths, PresentedFrameIsWhatTheWindowShowsAlsoAfterAnExpose)
     XClearArea(display_, child(), 0, 0, 0, 0, True);
     ASSERT_TRUE(waitFor(WindowEventKind::Exposed));
     pumpFor(*window_, sink_, 50);
-    const auto again = grab(child(), kW, kH);
+    const auto again = grab(*window_, kW, kH);
     EXPECT_EQ(again, shown);
 }
 
@@ -209,7 +209,7 @@ TEST_F(X11WindowTest, PresentOutsideTheFrameOrWindowIsClipped)
     TestFrame frame(30, 30);
     // Source partly outside the frame, destination partly outside the window.
     window_->surface().present(frame.view(), PixelRect{-10, -10, 100, 100}, 30, 25);
-    const auto shown = grab(child(), 50, 40);
+    const auto shown = grab(*window_, 50, 40);
     // The part of the source outside the frame is dropped, moving the
     // destination with it: frame (0, 0) lands at (40, 35).
     EXPECT_EQ(shown[size_t(35) * 50 + 40], frame.at(0, 0));
@@ -439,7 +439,7 @@ TEST_F(X11WindowTest, ResizeChangesTheWindowAndItsSurface)
     EXPECT_EQ(window_->width(), 400);
     TestFrame frame(400, 300);
     window_->surface().present(frame.view(), PixelRect{0, 0, 400, 300}, 0, 0);
-    const auto shown = grab(child(), 400, 300);
+    const auto shown = grab(*window_, 400, 300);
     EXPECT_EQ(shown[size_t(299) * 400 + 399], frame.at(399, 299));
     pumpFor(*window_, sink_, 30);
 }
