@@ -10,13 +10,11 @@ constexpr const char* kFilt = "ENV2";
 constexpr const char* kLfo1 = "LFO1";
 constexpr const char* kLfo2 = "LFO2";
 constexpr const char* kVoice = "VCC";
-constexpr const char* kMix = "VCA1";
 constexpr const char* kMain = "main";
 
 // Modulation sources by their place in the instrument's source list.
 constexpr float kSourceModWheel = 1.0f;
 constexpr float kSourceVelocity = 8.0f;
-constexpr float kSourceAlternate = 10.0f;
 constexpr float kSourceRandom = 11.0f;
 constexpr float kSourceEnvelope2 = 15.0f;
 constexpr float kSourceLfo1 = 16.0f;
@@ -99,8 +97,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kFilt, "Atk", 50.0f},
           {kFilt, "Sus", 60.0f},
           {kFilt, "Rel", 60.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 50.0f},
           {kMain, "CcOp", 23.2f}}},
         {"MIDI Programs/Pluck.h2p",
          "A short saw pluck: the filter envelope gives the attack.",
@@ -394,8 +390,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 0.0f},
           {kAmp, "Sus", 85.0f},
           {kAmp, "Rel", 12.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 30.0f},
           {kMain, "CcOp", 58.3f}}},
         {"Leads/PWM Lead.h2p",
          "A pulse wave with its width swept by the first LFO.",
@@ -428,8 +422,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 1.0f},
           {kAmp, "Sus", 85.0f},
           {kAmp, "Rel", 15.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 40.0f},
           {kMain, "CcOp", 61.0f}}},
         {"Leads/Breathy Lead.h2p",
          "A saw with noise mixed in and a slow filter swell.",
@@ -466,8 +458,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 55.0f},
           {kAmp, "Sus", 90.0f},
           {kAmp, "Rel", 65.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 50.0f},
           {kMain, "CcOp", 33.8f}}},
         {"Pads/Glass Pad.h2p",
          "A triangle and a pulse an octave above, bright and clear.",
@@ -482,8 +472,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 45.0f},
           {kAmp, "Sus", 90.0f},
           {kAmp, "Rel", 70.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 60.0f},
           {kMain, "CcOp", 27.0f}}},
         {"Pads/Sweep Pad.h2p",
          "Resonant saws whose filter the second LFO sweeps over two bars.",
@@ -499,8 +487,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 50.0f},
           {kAmp, "Sus", 90.0f},
           {kAmp, "Rel", 60.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 55.0f},
           {kMain, "CcOp", 25.9f}}},
         {"Pads/Stack Pad.h2p",
          "Three stacked voices per note, widely detuned: a wall of saws.",
@@ -514,8 +500,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 40.0f},
           {kAmp, "Sus", 90.0f},
           {kAmp, "Rel", 55.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 50.0f},
           {kMain, "CcOp", 42.9f}}},
         {"Pads/Dark Pad.h2p",
          "Saws behind a steep 36 dB filter, slow to rise and slow to fade.",
@@ -533,8 +517,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Rel", 80.0f},
           {kFilt, "Atk", 75.0f},
           {kFilt, "Sus", 80.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 45.0f},
           {kMain, "CcOp", 44.9f}}},
         {"Pads/PWM Strings.h2p",
          "Pulse waves with slowly moving widths: an ensemble of strings.",
@@ -552,8 +534,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 40.0f},
           {kAmp, "Sus", 85.0f},
           {kAmp, "Rel", 50.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 60.0f},
           {kMain, "CcOp", 21.8f}}},
         {"Pads/Choir Pad.h2p",
          "A band-pass filter with resonance shapes triangle and saw into vowels.",
@@ -570,22 +550,27 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 45.0f},
           {kAmp, "Sus", 90.0f},
           {kAmp, "Rel", 55.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 50.0f},
           {kMain, "CcOp", 48.2f}}},
         {"Pads/Evolving Pad.h2p",
          "Two slow LFOs drift the filter and the second oscillator's pitch.",
          "Ambient chords that change as they are held.",
-         {{kOsc, "OscVol1", -13.0f},     {kOsc, "OscVol2", -13.0f},
-          {kOsc, "Shp2", kPulse2},       {kOsc, "Detune", 5.0f},
-          {kOsc, "TMSrc2", kSourceLfo2}, {kOsc, "TMDpt2", 0.3f},
-          {kOsc, "FMSrc1", kSourceLfo1}, {kOsc, "FMDpt1", 20.0f},
-          {kLfo1, "Sync", kTenSeconds},  {kLfo1, "Wave", kLfoRandomGlide},
-          {kLfo2, "Sync", kFourBars},    {kOsc, "Cutoff", 82.0f},
-          {kOsc, "Res", 25.0f},          {kOsc, "MxSp", 50.0f},
-          {kAmp, "Atk", 65.0f},          {kAmp, "Sus", 95.0f},
-          {kAmp, "Rel", 75.0f},          {kMix, "PanSrc", kSourceRandom},
-          {kMix, "PanDpt", 100.0f},      {kMix, "Pan", -50.0f},
+         {{kOsc, "OscVol1", -13.0f},
+          {kOsc, "OscVol2", -13.0f},
+          {kOsc, "Shp2", kPulse2},
+          {kOsc, "Detune", 5.0f},
+          {kOsc, "TMSrc2", kSourceLfo2},
+          {kOsc, "TMDpt2", 0.3f},
+          {kOsc, "FMSrc1", kSourceLfo1},
+          {kOsc, "FMDpt1", 20.0f},
+          {kLfo1, "Sync", kTenSeconds},
+          {kLfo1, "Wave", kLfoRandomGlide},
+          {kLfo2, "Sync", kFourBars},
+          {kOsc, "Cutoff", 82.0f},
+          {kOsc, "Res", 25.0f},
+          {kOsc, "MxSp", 50.0f},
+          {kAmp, "Atk", 65.0f},
+          {kAmp, "Sus", 95.0f},
+          {kAmp, "Rel", 75.0f},
           {kMain, "CcOp", 42.1f}}},
 
         // --- Keys.
@@ -844,9 +829,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Dec", 65.0f},
           {kAmp, "Sus", 10.0f},
           {kAmp, "Rel", 60.0f},
-          {kMix, "PanSrc", kSourceRandom},
-          {kMix, "PanDpt", 100.0f},
-          {kMix, "Pan", -50.0f},
           {kMain, "CcOp", 73.7f}}},
 
         // --- Effects.
@@ -867,9 +849,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 60.0f},
           {kAmp, "Sus", 100.0f},
           {kAmp, "Rel", 70.0f},
-          {kMix, "PanSrc", kSourceRandom},
-          {kMix, "PanDpt", 100.0f},
-          {kMix, "Pan", -50.0f},
           {kMain, "CcOp", 24.3f}}},
         {"Effects/Laser.h2p",
          "A pitch that falls two octaves in a flash.",
@@ -887,9 +866,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kFilt, "Atk", 0.0f},
           {kFilt, "Dec", 25.0f},
           {kFilt, "Sus", 0.0f},
-          {kMix, "PanSrc", kSourceRandom},
-          {kMix, "PanDpt", 100.0f},
-          {kMix, "Pan", -50.0f},
           {kMain, "CcOp", 161.7f}}},
         {"Effects/Siren.h2p",
          "A pulse whose pitch the first LFO swings up and down.",
@@ -939,9 +915,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 0.0f},
           {kAmp, "Sus", 100.0f},
           {kAmp, "Rel", 15.0f},
-          {kMix, "PanSrc", kSourceRandom},
-          {kMix, "PanDpt", 100.0f},
-          {kMix, "Pan", -50.0f},
           {kMain, "CcOp", 25.3f}}},
         {"Effects/Drone.h2p",
          "Fifths with a slowly breathing resonant filter, rising slowly and fading for long.",
@@ -959,8 +932,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kAmp, "Atk", 80.0f},
           {kAmp, "Sus", 100.0f},
           {kAmp, "Rel", 85.0f},
-          {kMix, "PanSrc", kSourceAlternate},
-          {kMix, "PanDpt", 50.0f},
           {kMain, "CcOp", 37.1f}}},
 
         // --- Sequences.
@@ -1033,9 +1004,6 @@ const std::vector<FactoryPreset>& factoryPresets()
           {kFilt, "Dec", 22.0f},
           {kFilt, "Sus", 0.0f},
           {kFilt, "Vel", 50.0f},
-          {kMix, "PanSrc", kSourceRandom},
-          {kMix, "PanDpt", 100.0f},
-          {kMix, "Pan", -50.0f},
           {kMain, "CcOp", 101.4f}}},
     };
     return presets;
