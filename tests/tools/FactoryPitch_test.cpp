@@ -3,12 +3,14 @@
 // unless their notes say otherwise, basses an octave below it. The table
 // states each preset's register and how its pitch is heard; a preset that
 // sounds out of tune (a pitch envelope mistaken for vibrato, detune that
-// moves every oscillator) or in the wrong octave fails here.
+// moves every oscillator) or in the wrong octave fails here. The presets
+// whose notes promise vibrato are checked to have it.
 
 #include "FactoryPresets.h"
 #include "PresetWriter.h"
 #include "SynthFixture.h"
 #include "SynthMeasures.h"
+#include "engine/AM_MidiEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,57 @@ INSTANTIATE_TEST_SUITE_P(Each, FactoryPitchTest, ::testing::Range<size_t>(0, std
                                      id += c;
                              return id;
                          });
+
+// The presets whose notes promise vibrato have it: their pitch swings
+// around the key (in tune on average, by the test above), from the start
+// or, where the notes say the mod wheel adds it, only with the wheel up.
+TEST(FactoryPitch, VibratoSwingsThePitchWhereTheNotesPromiseIt)
+{
+    struct Case {
+        const char* fileName;
+        bool onTheWheel;
+    } cases[] = {
+        {"Leads/Saw Lead.h2p", true},
+        {"Keys/Hollow Organ.h2p", true},
+        {"Leads/Sine Whistle.h2p", false},
+        {"MIDI Programs/Soft Pad.h2p", false},
+    };
+    // Windows of a quarter of a vibrato cycle, over a second after the
+    // vibrato has faded in; the swing is the spread between the tenth and
+    // the ninetieth percentile of their pitches.
+    constexpr size_t kShortWindow = 2048;
+    constexpr size_t kShortHop = 441;
+    constexpr double kFrom = 0.6, kOver = 1.0;
+    constexpr double kLeastSwingCents = 10.0, kMostStillCents = 4.0;
+    const auto swing = [&](const FactoryPreset& preset, float wheel) {
+        std::string chunk, error;
+        presetmaker::PresetWriter writer;
+        EXPECT_TRUE(writer.makeChunk(preset, chunk, error)) << error;
+        auto host = synthtest::makeSynth();
+        EXPECT_TRUE(host->engine().setChunk(chunk.data(), static_cast<int32_t>(chunk.size()), 1));
+        host->engine().midiEvent(AM_MidiEvent::kModulationWheel, 1, wheel, 0.0f, 0);
+        const double rate = synthtest::kRate;
+        host->play({{0, kKey, 100.0f}}, static_cast<int64_t>((kFrom + kOver + 0.2) * rate));
+        const double expected = equalTempered(kKey);
+        std::vector<double> pitches;
+        for (auto at = static_cast<size_t>(kFrom * rate); at < (kFrom + kOver) * rate;
+             at += kShortHop)
+            pitches.push_back(cents(periodicPitch(host->left, at, kShortWindow, rate,
+                                                  expected / kSearchRatio, expected * kSearchRatio),
+                                    expected));
+        std::sort(pitches.begin(), pitches.end());
+        return pitches[pitches.size() * 9 / 10] - pitches[pitches.size() / 10];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const FactoryPreset* preset = findPreset(c.fileName);
+        ASSERT_NE(preset, nullptr);
+        EXPECT_GT(swing(*preset, 1.0f), kLeastSwingCents);
+        if (c.onTheWheel) {
+            EXPECT_LT(swing(*preset, 0.0f), kMostStillCents) << "vibrato without the wheel";
+        }
+    }
+}
 
 // The table names every factory preset once, so that a new preset states
 // its register.
