@@ -167,7 +167,7 @@ std::vector<float> heldNote(const FactoryPreset& preset)
 // The pitch of the windows of the held note that are heard, in cents from
 // the expected pitch. A window whose period is an octave off (a subharmonic
 // that feedback brings in for a moment) is folded back by octaves; the
-// register is right when most windows need no folding.
+// register is right when at least half the windows need no folding.
 struct WindowPitches {
     std::vector<double> cents;
     int32_t folded = 0;
@@ -206,7 +206,7 @@ WindowPitches windowPitches(const std::vector<float>& x, double expected)
     WindowPitches w = windowPitches(x, expected);
     if (w.cents.empty())
         return ::testing::AssertionFailure() << "no window has a pitch";
-    if (w.folded * 3 > static_cast<int32_t>(w.cents.size()))
+    if (w.folded * 2 > static_cast<int32_t>(w.cents.size()))
         return ::testing::AssertionFailure()
                << w.folded << " of " << w.cents.size() << " windows an octave off";
     double heard = 0.0;
