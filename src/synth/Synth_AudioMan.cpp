@@ -57,11 +57,9 @@ const HiddenParameter kHidden[] = {
     {"Kestan", "OMode"}, {"Kestan", "HPPre"}, {"Kestan", "HP_fc"}, {"Kestan", "HP_Res"},
     {"Kestan", "HR1"}, {"Kestan", "CL1"}, {"Kestan", "HR2"}, {"Kestan", "CL2"},
     {"Kestan", "InGain"}, {"Kestan", "ResSrc"}, {"Kestan", "apC"}, {"Kestan", "Cmp"},
-    {"VCA1", "Vol"}, {"VCA1", "ModSrc"}, {"VCA1", "ModDpt"},
+    {"VCA1", "Pan"}, {"VCA1", "Vol"}, {"VCA1", "ModSrc"}, {"VCA1", "ModDpt"},
+    {"VCA1", "PanSrc"}, {"VCA1", "PanDpt"},
 };
-// The voice mixer's pan, pan source and depth are the patch's: a source
-// that differs from voice to voice (alternate, random, key) spreads the
-// voices across the stereo field.
 // clang-format on
 
 // A descriptor change: a new default, or a new long name when the text is

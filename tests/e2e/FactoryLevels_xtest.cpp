@@ -1,14 +1,19 @@
-// The factory library plays at one loudness: every preset of the data
-// folder, given to the built plug-in as a program chunk in the test host,
-// plays the demo phrase within 3 dB of one reference RMS level, without
-// clipping. (No display is needed; the test lives here for the plug-in
-// module and the test host.)
+// The factory library plays at the loudness of the instrument's default
+// patch: every preset of the data folder, given to the built plug-in as a
+// program chunk in the test host, plays the demo phrase without peaking
+// above -1 dBFS; the library's median lies within 4 dB of the default
+// patch, and every preset within 3 dB of the median unless its peaks or its
+// Output turned all the way up hold it lower. (No display is needed; the
+// test lives here for the plug-in module and the test host.)
 #include "HostApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,22 +23,37 @@ namespace FactoryLevels_xtest {
 
 namespace {
 
-// The reference loudness (the mean power of both channels over the phrase
-// and its tail) and how far a preset may lie from it.
-constexpr double kReferenceDb = -27.0;
-constexpr double kToleranceDb = 3.0;
+// How far the library's median may lie from the default patch, and a
+// preset from the median.
+constexpr double kMedianToleranceDb = 4.0;
+constexpr double kSpreadDb = 3.0;
+// The highest peak a preset may reach, and how close to it a preset's
+// peaks must come to excuse it for playing below the spread: the phrase is
+// played softer than a chord struck hard, which must stay below full scale
+// as well.
+constexpr double kCeilingDb = -1.0;
+constexpr double kPeakHeadroomDb = 4.0;
+// The instrument's largest Output ("CcOp"), as the state text writes it.
+constexpr const char* kOutputAtMaximum = "\nCcOp=200.00\n";
 
 struct Level {
+    std::string preset;
     double rmsDb = -1000;
-    double peakDb = 1000;
+    double peakDb = -1000;
 };
 
-// Plays the demo phrase with the preset and reads the host's statistics.
+// Plays the demo phrase with the preset (the default patch for an empty
+// path) and reads the host's statistics: the mean power of both channels
+// over the phrase and its tail, and the higher peak.
 Level demoLevel(const std::string& preset)
 {
+    std::vector<std::string> arguments = {"--plugin", KK_PLUGIN_MODULE, "--demo", "--stats"};
+    if (!preset.empty()) {
+        arguments.push_back("--load-program");
+        arguments.push_back(preset);
+    }
     std::ostringstream out, err;
-    const int status = vsthost::runCommandLine(
-        {"--plugin", KK_PLUGIN_MODULE, "--load-program", preset, "--demo", "--stats"}, out, err);
+    const int status = vsthost::runCommandLine(arguments, out, err);
     EXPECT_EQ(status, vsthost::kExitDone) << err.str();
     const std::string text = out.str();
     static const std::regex channel(
@@ -41,7 +61,7 @@ Level demoLevel(const std::string& preset)
     double power = 0;
     int channels = 0;
     Level level;
-    level.peakDb = -1000;
+    level.preset = preset;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), channel);
          it != std::sregex_iterator(); ++it) {
         level.peakDb = std::max(level.peakDb, std::stod((*it)[1]));
@@ -54,24 +74,44 @@ Level demoLevel(const std::string& preset)
     return level;
 }
 
-TEST(FactoryLevels, EveryPresetPlaysTheDemoPhraseAtTheReferenceLoudness)
+bool outputAtMaximum(const std::string& preset)
 {
-    std::vector<std::string> presets;
+    std::ifstream in(preset, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    return text.find(kOutputAtMaximum) != std::string::npos;
+}
+
+TEST(FactoryLevels, TheLibraryPlaysTheDemoPhraseAtTheDefaultPatchsLoudness)
+{
+    const Level reference = demoLevel("");
+    std::vector<Level> levels;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(KK_SOURCE_DATA "/Presets/KestanK4"))
         if (entry.is_regular_file() && entry.path().extension() == ".h2p")
-            presets.push_back(entry.path().string());
-    ASSERT_GE(presets.size(), 48u);
-    double quietest = 0, loudest = -1000;
-    for (const std::string& preset : presets) {
-        SCOPED_TRACE(preset);
-        const Level level = demoLevel(preset);
-        EXPECT_NEAR(level.rmsDb, kReferenceDb, kToleranceDb);
-        EXPECT_LT(level.peakDb, 0.0) << "clips";
-        quietest = std::min(quietest, level.rmsDb);
-        loudest = std::max(loudest, level.rmsDb);
+            levels.push_back(demoLevel(entry.path().string()));
+    ASSERT_GE(levels.size(), 48u);
+
+    std::vector<double> rms;
+    for (const Level& level : levels) {
+        EXPECT_LE(level.peakDb, kCeilingDb) << level.preset;
+        rms.push_back(level.rmsDb);
     }
-    EXPECT_LE(loudest - quietest, 2 * kToleranceDb);
+    std::sort(rms.begin(), rms.end());
+    const double median = (rms[rms.size() / 2] + rms[(rms.size() - 1) / 2]) / 2.0;
+    EXPECT_NEAR(median, reference.rmsDb, kMedianToleranceDb);
+    RecordProperty("default_patch_rms_db", std::to_string(reference.rmsDb));
+    RecordProperty("library_median_rms_db", std::to_string(median));
+
+    for (const Level& level : levels) {
+        SCOPED_TRACE(level.preset);
+        EXPECT_LE(level.rmsDb, median + kSpreadDb);
+        if (level.rmsDb < median - kSpreadDb) {
+            EXPECT_TRUE(level.peakDb > kCeilingDb - kPeakHeadroomDb ||
+                        outputAtMaximum(level.preset))
+                << level.rmsDb << " dBFS with peaks at " << level.peakDb
+                << " dBFS: it could be louder";
+        }
+    }
 }
 
 } // namespace

@@ -92,6 +92,62 @@ inline double amplitudeAt(const std::vector<float>& x, size_t begin, size_t end,
     return std::abs(fitSine(x, begin, end, frequency, rate));
 }
 
+// The fundamental of x[begin .. begin + window) by its period, searched
+// between `lowest` and `highest` Hz: the shortest lag at which the signal
+// nearly repeats itself (the cumulative-mean-normalised difference of the
+// signal and its delayed copy first dips below `threshold`; the deepest dip
+// when none does), refined between samples by a parabola. Unlike a sine fit
+// near a guess it cannot be fooled by a harmonic: a sound an octave below
+// the guess repeats only at twice the lag. 0 when x is too short or silent.
+inline double periodicPitch(const std::vector<float>& x, size_t begin, size_t window, double rate,
+                            double lowest, double highest, double threshold = 0.15)
+{
+    const auto maxLag = static_cast<size_t>(std::ceil(rate / lowest)) + 1;
+    const auto minLag = std::max<size_t>(2, static_cast<size_t>(std::floor(rate / highest)));
+    if (begin + window + maxLag + 1 > x.size() || minLag >= maxLag)
+        return 0.0;
+    std::vector<double> d(maxLag + 2, 0.0);
+    for (size_t lag = 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0.0;
+        for (size_t n = begin; n < begin + window; ++n) {
+            const double e = double(x[n]) - double(x[n + lag]);
+            sum += e * e;
+        }
+        d[lag] = sum;
+    }
+    // Normalised by the mean difference of the shorter lags, so that a
+    // signal's value at lag 0 (always 0) does not win.
+    std::vector<double> normalised(d.size(), 1.0);
+    double running = 0.0;
+    for (size_t lag = 1; lag < d.size(); ++lag) {
+        running += d[lag];
+        normalised[lag] = running > 0.0 ? d[lag] * double(lag) / running : 1.0;
+    }
+    if (running <= 0.0)
+        return 0.0;
+    size_t best = minLag;
+    bool found = false;
+    for (size_t lag = minLag; lag <= maxLag; ++lag) {
+        if (normalised[lag] < threshold) {
+            while (lag + 1 <= maxLag && normalised[lag + 1] < normalised[lag])
+                ++lag;
+            best = lag;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        for (size_t lag = minLag; lag <= maxLag; ++lag) {
+            if (normalised[lag] < normalised[best])
+                best = lag;
+        }
+    }
+    const double a = normalised[best - 1], b = normalised[best], c = normalised[best + 1];
+    const double curvature = a - 2.0 * b + c;
+    const double offset = curvature > 0.0 ? 0.5 * (a - c) / curvature : 0.0;
+    return rate / (double(best) + std::clamp(offset, -0.5, 0.5));
+}
+
 inline double peak(const std::vector<float>& x, size_t begin, size_t end)
 {
     double p = 0.0;

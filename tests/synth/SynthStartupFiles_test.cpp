@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,43 @@ TEST_F(SynthStartupTest, ThePublishedNumberingFileReordersWhatTheHostSees)
                                            0),
               0u);
     EXPECT_FALSE(trace.contains("WRONG!"));
+}
+
+// With the numbering file the instrument ships, the host sees 74
+// parameters, each under the number the file gives it, and none of the
+// hidden ones (the voice mixer's pan among them).
+TEST_F(SynthStartupTest, TheShippedNumberingPublishesSeventyFourParameters)
+{
+    std::ifstream in(std::string(KK_DATA_FOLDER_PATH) +
+                         "/Support/com.Orlen.KestanK4.publicparams.txt",
+                     std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string shipped{std::istreambuf_iterator<char>(in), {}};
+    dir.writeFile(kNumberingFile, shipped);
+    auto engine = makeSynth();
+    EXPECT_FALSE(trace.contains("Out Of order"));
+    EXPECT_FALSE(trace.contains("ignored"));
+    ASSERT_EQ(engine->getParameterCount(true), 74);
+
+    std::istringstream lines(shipped);
+    std::string line;
+    int32_t listed = 0;
+    while (std::getline(lines, line)) {
+        const size_t first = line.find(':'), second = line.find(':', first + 1);
+        const size_t quote = line.find('"');
+        ASSERT_TRUE(first != std::string::npos && second != std::string::npos &&
+                    quote != std::string::npos)
+            << line;
+        const std::string module = line.substr(first + 1, second - first - 1);
+        const std::string parameter = line.substr(second + 1, quote - second - 1);
+        EXPECT_EQ(engine->getInternalIndex(std::stoi(line.substr(0, first))),
+                  id(*engine, module.c_str(), parameter.c_str()))
+            << line;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 74);
+    for (const char* pan : {"Pan", "PanSrc", "PanDpt"})
+        EXPECT_EQ(engine->findParameter("VCA1", pan)->publishedIndex, -1) << pan;
 }
 
 TEST_F(SynthStartupTest, TheChunkComesBackByteForByte)

@@ -5,9 +5,11 @@
 // table, the envelopes' labels, the patch folder and file texts, meta texts
 // with quotes, backslashes, line breaks and comment ends); module presets
 // moved from one envelope to the other; the defaults of a whole-patch text;
-// scripts in state texts; and refused script subscripts.
+// states with the hidden voice mixer pan; scripts in state texts; and
+// refused script subscripts.
 
 #include "SynthFixture.h"
+#include "SynthMeasures.h"
 #include "TraceCapture.h"
 
 #include "engine/module/AM_ModuleRecord.h"
@@ -330,6 +332,36 @@ TEST(SynthStateRoundTrip, AWholePatchComesBackByteForByteInEveryFormat)
     }
 }
 
+// The voice mixer's pan, its source and depth are hidden: no state holds
+// them, and a state that an earlier build saved with pan lines (a voice
+// spread by the random source, pan -50) loads everything else, leaves the
+// voices in the middle and writes itself back without those lines.
+TEST(SynthStateRoundTrip, AStateWithPanLinesLoadsWithTheVoicesInTheMiddle)
+{
+    Instrument a;
+    a.fill();
+    const std::string current = a.chunk();
+    for (const char* key : {"\nPan=", "\nPanSrc=", "\nPanDpt="})
+        EXPECT_EQ(current.find(key), std::string::npos) << key;
+    std::string old = current;
+    const size_t mixer = old.find("#cm=VCA1\n");
+    ASSERT_NE(mixer, std::string::npos);
+    old.insert(mixer + std::strlen("#cm=VCA1\n"), "Pan=-50.00\n");
+    const size_t vca = old.find("VCA=", mixer);
+    ASSERT_NE(vca, std::string::npos);
+    old.insert(old.find('\n', vca) + 1, "PanSrc=11\nPanDpt=100.00\n");
+
+    // As a host restores a project.
+    Instrument b;
+    ASSERT_TRUE(b.restore(old, 1));
+    EXPECT_EQ(b.chunk(), current);
+    for (const char* pan : {"Pan", "PanSrc", "PanDpt"})
+        EXPECT_EQ(b.get("VCA1", pan), 0.0f) << pan;
+    b.host().play({{0, 48, 100.0f}, {0, 55, 100.0f}, {0, 64, 100.0f}}, 8192);
+    EXPECT_GT(synthmeasures::rms(b.host().left, 0, b.host().left.size()), 0.01);
+    EXPECT_EQ(b.host().left, b.host().right);
+}
+
 TEST(SynthStateRoundTrip, EveryFormatReadsAsEveryOther)
 {
     // The explanations of the extended format are comments: a patch in any
@@ -571,9 +603,9 @@ TEST(SynthStateRoundTrip, ListsAreReadByTheirValueNamesAndExplainedInTheExtended
         const std::string written = (info->flags & k_paramValueStrings) != 0
                                         ? "'" + name + "'"
                                         : std::to_string(static_cast<int32_t>(expected));
-        EXPECT_NE(t.chunk().find("=" + written + "\t\t\t\t// " + info->longName + "=" + name +
-                                 "\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            t.chunk().find("=" + written + "\t\t\t\t// " + info->longName + "=" + name + "\n"),
+            std::string::npos);
         ASSERT_TRUE(t.read(key + "'No such'\n", kStartupRead));
         EXPECT_EQ(t.value(g), std::clamp(0.0f, info->min, info->max));
     }

@@ -175,7 +175,7 @@ TEST(Synth_AudioMan, AMissingDescriptorStopsTheChanges)
     PartialTreeManager engine;
     engine.init();
     EXPECT_TRUE(trace.contains("couldn't hide ENV1 Snappy"));
-    EXPECT_TRUE(trace.contains("couldn't hide VCA1 ModDpt"));
+    EXPECT_TRUE(trace.contains("couldn't hide VCA1 PanDpt"));
     EXPECT_TRUE(trace.contains("Couldn't find param object"));
     // Hides after the missing ones were still made.
     EXPECT_NE(engine.findParameter("ENV2", "LMod")->flags & k_paramHidden, 0u);
@@ -185,8 +185,7 @@ TEST(Synth_AudioMan, AMissingDescriptorStopsTheChanges)
     EXPECT_NE(engine.findParameter("ENV2", "RMSrc")->defaultValue, 6.0f);
 }
 
-// 41 parameters are hidden (the voice mixer's pan, its source and depth
-// are the patch's own); the voice count defaults to many, both
+// 44 parameters are hidden; the voice count defaults to many, both
 // envelopes' rate modulation is called "KeyTrack" and takes its source from
 // row 6 by default.
 TEST(Synth_AudioMan, ParameterSet)
@@ -202,7 +201,7 @@ TEST(Synth_AudioMan, ParameterSet)
         {"Kestan",
          {"OMode", "HPPre", "HP_fc", "HP_Res", "HR1", "CL1", "HR2", "CL2", "InGain", "ResSrc",
           "apC", "Cmp"}},
-        {"VCA1", {"Vol", "ModSrc", "ModDpt"}},
+        {"VCA1", {"Pan", "Vol", "ModSrc", "ModDpt", "PanSrc", "PanDpt"}},
     };
     int count = 0;
     for (const auto& [module, parameters] : hidden) {
@@ -213,10 +212,8 @@ TEST(Synth_AudioMan, ParameterSet)
             ++count;
         }
     }
-    EXPECT_EQ(count, 41);
+    EXPECT_EQ(count, 44);
     // A parameter the list leaves alone stays visible.
-    for (const char* shown : {"Pan", "PanSrc", "PanDpt"})
-        EXPECT_EQ(engine->findParameter("VCA1", shown)->flags & k_paramHidden, 0u) << shown;
     EXPECT_EQ(engine->findParameter("Kestan", "Cutoff")->flags & k_paramHidden, 0u);
 
     const AM_ParamInfo* voices = engine->findParameter("VCC", "Voices");

@@ -1,7 +1,7 @@
 // The factory library as it ships: every preset in the data folder is what
 // the preset writer makes of its definition, loads into a fresh instrument,
 // writes itself back byte for byte, and plays a chord at velocity 100 that
-// is heard, finite and below full scale.
+// is heard, finite, below full scale and in the middle of the stereo field.
 
 #include "FactoryPresets.h"
 #include "PresetWriter.h"
@@ -58,53 +58,12 @@ TEST(FactoryLibrary, HasCategoriesAndKeepsTheFirstProgramBank)
         EXPECT_GT(std::strlen(preset.usage), 10u);
         std::string values;
         for (const auto& v : preset.values)
-            values += std::string(v.module) + ":" + v.parameter + "=" + std::to_string(v.value) + ";";
+            values +=
+                std::string(v.module) + ":" + v.parameter + "=" + std::to_string(v.value) + ";";
         EXPECT_TRUE(settings.insert(values).second) << "the same settings as another preset";
     }
     for (const char* category : {"Basses", "Leads", "Pads", "Keys", "Plucks", "Effects"})
         EXPECT_EQ(folders.count(category), 1u) << category;
-}
-
-// The pads spread their voices across the stereo field: a chord's two
-// channels differ by far more than rounding (side energy above -17 dB of
-// the middle's; a mono sound has none), while a centred sound such as a
-// bass stays in the middle.
-TEST(FactoryLibrary, PadsSpreadTheirVoicesAcrossTheStereoField)
-{
-    const auto sideToMid = [](const FactoryPreset& preset) {
-        std::string chunk, error;
-        presetmaker::PresetWriter writer;
-        EXPECT_TRUE(writer.makeChunk(preset, chunk, error)) << error;
-        auto host = synthtest::makeSynth();
-        EXPECT_TRUE(host->engine().setChunk(chunk.data(), static_cast<int32_t>(chunk.size()), 1));
-        constexpr int64_t kSecond = 44100;
-        host->play({{0, 48, 100.0f},
-                    {0, 55, 100.0f},
-                    {0, 60, 100.0f},
-                    {0, 64, 100.0f},
-                    {kSecond, 48, 0.0f},
-                    {kSecond, 55, 0.0f},
-                    {kSecond, 60, 0.0f},
-                    {kSecond, 64, 0.0f}},
-                   kSecond);
-        double side = 0, mid = 0;
-        for (size_t i = 0; i < host->left.size(); ++i) {
-            const double l = host->left[i], r = host->right[i];
-            side += (l - r) * (l - r);
-            mid += (l + r) * (l + r);
-        }
-        return mid > 0 ? side / mid : 0.0;
-    };
-    int pads = 0;
-    for (const FactoryPreset& preset : presetmaker::factoryPresets()) {
-        if (folderOf(preset) == "Pads") {
-            ++pads;
-            EXPECT_GT(sideToMid(preset), 0.02) << preset.fileName;
-        } else if (folderOf(preset) == "Basses") {
-            EXPECT_LT(sideToMid(preset), 1e-6) << preset.fileName;
-        }
-    }
-    EXPECT_GE(pads, 6);
 }
 
 class FactoryPresetTest : public ::testing::TestWithParam<size_t> {};
@@ -121,14 +80,20 @@ TEST_P(FactoryPresetTest, IsShippedLoadsRoundTripsAndPlays)
     EXPECT_EQ(readFile(std::string(KK_FACTORY_PRESETS_PATH) + "/" + preset.fileName), chunk)
         << "the data folder's copy is out of date: run kk-presetmaker --out data/Presets/KestanK4";
     EXPECT_NE(chunk.find("Author:\n'KestanK4 Factory'"), std::string::npos);
+    for (const char* pan : {"\nPan=", "\nPanSrc=", "\nPanDpt="})
+        EXPECT_EQ(chunk.find(pan), std::string::npos) << "the voice mixer's pan is hidden";
 
     auto host = synthtest::makeSynth();
     ASSERT_TRUE(host->engine().setChunk(chunk.data(), static_cast<int32_t>(chunk.size()), 1));
     EXPECT_EQ(chunkOf(host->engine()), chunk);
 
     constexpr int64_t kSecond = 44100;
-    host->play({{0, 48, 100.0f}, {0, 55, 100.0f}, {0, 60, 100.0f}, {kSecond, 48, 0.0f},
-                {kSecond, 55, 0.0f}, {kSecond, 60, 0.0f}},
+    host->play({{0, 48, 100.0f},
+                {0, 55, 100.0f},
+                {0, 60, 100.0f},
+                {kSecond, 48, 0.0f},
+                {kSecond, 55, 0.0f},
+                {kSecond, 60, 0.0f}},
                kSecond * 3 / 2);
     double energy = 0;
     float peak = 0;
@@ -149,6 +114,7 @@ TEST_P(FactoryPresetTest, IsShippedLoadsRoundTripsAndPlays)
     EXPECT_EQ(nonFinite, 0);
     EXPECT_GT(rms, 0.01) << "too quiet";
     EXPECT_LT(peak, 1.0f) << "clips";
+    EXPECT_EQ(host->left, host->right) << "the voices sit in the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, FactoryPresetTest,
