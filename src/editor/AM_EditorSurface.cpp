@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -30,11 +29,17 @@ constexpr uint32_t kTitleTextColour = 0xFFFFFFFF;
 constexpr uint32_t kBodyColour = 0xFBF3F2FF;
 constexpr uint32_t kTextColour = 0x202020FF;
 constexpr uint32_t kHintColour = 0x6B6B6BFF;
-constexpr int kBytesPerPixel = 4;
 
-bool overlap(const platform::PixelRect& a, const platform::PixelRect& b)
+// The common part of two rectangles; no area when they do not overlap.
+platform::PixelRect intersection(const platform::PixelRect& a, const platform::PixelRect& b)
 {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w);
+    const int bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top)
+        return {};
+    return {left, top, right - left, bottom - top};
 }
 
 } // namespace
@@ -78,14 +83,18 @@ void AM_EditorSurface::wrapText(float width)
 
 void AM_EditorSurface::drawNotice(float zoom, const char* fontFolder)
 {
-    const AM_Rect canvas{0, 0, noticeWidth_ * zoom, noticeHeight_ * zoom};
+    // The picture is exactly as large as the notice's area.
+    const AM_Rect canvas{0, 0, static_cast<float>(noticeArea_.w),
+                         static_cast<float>(noticeArea_.h)};
     notice_.setCanvas(&canvas);
     notice_.setZoom(zoom, canvas.w, canvas.h);
     if (fontFolder != nullptr)
         notice_.setFontFolder(fontFolder);
     notice_.beginDraw();
 
-    const AM_Rect all{0, 0, noticeWidth_, noticeHeight_};
+    // The border colour fills every pixel of the picture, the last row and
+    // column of a size rounded up too (rectangles are drawn in whole units).
+    const AM_Rect all{0, 0, std::ceil(canvas.w / zoom), std::ceil(canvas.h / zoom)};
     notice_.setColourPacked(kBorderColour);
     notice_.fillRect(&all);
     const AM_Rect title{kBorder, kBorder, noticeWidth_ - 2 * kBorder, kTitleHeight};
@@ -119,34 +128,30 @@ void AM_EditorSurface::present(const platform::FrameView& frame, const platform:
     if (target_ == nullptr)
         return;
     const platform::PixelRect dest{destX, destY, source.w, source.h};
-    if (!noticeUp_ || !overlap(dest, noticeArea_) || notice_.pixels() == nullptr) {
+    // The notice's pixels that reach the window: its area, as far as its
+    // picture goes.
+    const platform::PixelRect drawn{noticeArea_.x, noticeArea_.y,
+                                    std::min(noticeArea_.w, notice_.bufferWidth()),
+                                    std::min(noticeArea_.h, notice_.bufferHeight())};
+    const platform::PixelRect over = noticeUp_ && notice_.pixels() != nullptr
+                                         ? intersection(dest, drawn)
+                                         : platform::PixelRect{};
+    if (over.w <= 0 || over.h <= 0) {
         target_->present(frame, source, destX, destY);
         return;
     }
-    // The rectangle with the notice laid over it, in a frame of its own.
-    const int stride = source.w * kBytesPerPixel;
-    composed_.resize(static_cast<size_t>(stride) * source.h);
-    for (int row = 0; row < source.h; ++row)
-        std::memcpy(composed_.data() + static_cast<size_t>(row) * stride,
-                    frame.pixels + static_cast<size_t>(source.y + row) * frame.stride +
-                        static_cast<size_t>(source.x) * kBytesPerPixel,
-                    static_cast<size_t>(stride));
-    const int left = std::max(dest.x, noticeArea_.x);
-    const int right = std::min({dest.x + dest.w, noticeArea_.x + noticeArea_.w,
-                                noticeArea_.x + notice_.bufferWidth()});
-    const int top = std::max(dest.y, noticeArea_.y);
-    const int bottom = std::min({dest.y + dest.h, noticeArea_.y + noticeArea_.h,
-                                 noticeArea_.y + notice_.bufferHeight()});
-    for (int y = top; y < bottom; ++y) {
-        if (right <= left)
-            break;
-        const uint8_t* from = notice_.pixels() +
-                              static_cast<size_t>(y - noticeArea_.y) * notice_.bufferStride() +
-                              static_cast<size_t>(left - noticeArea_.x) * kBytesPerPixel;
-        uint8_t* to = composed_.data() + static_cast<size_t>(y - dest.y) * stride +
-                      static_cast<size_t>(left - dest.x) * kBytesPerPixel;
-        std::memcpy(to, from, static_cast<size_t>(right - left) * kBytesPerPixel);
-    }
-    const platform::FrameView composed{composed_.data(), source.w, source.h, stride};
-    target_->present(composed, {0, 0, source.w, source.h}, destX, destY);
+    // The notice is opaque: the frame goes around it (above, left, right,
+    // below) and the notice's own picture in its place, each pixel once and
+    // nothing copied (a frame-sized copy cost its pages on the first notice).
+    const auto fromFrame = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0)
+            target_->present(frame, {source.x + (x - destX), source.y + (y - destY), w, h}, x, y);
+    };
+    fromFrame(dest.x, dest.y, dest.w, over.y - dest.y);
+    fromFrame(dest.x, over.y, over.x - dest.x, over.h);
+    fromFrame(over.x + over.w, over.y, dest.x + dest.w - (over.x + over.w), over.h);
+    fromFrame(dest.x, over.y + over.h, dest.w, dest.y + dest.h - (over.y + over.h));
+    target_->present(notice_.frame(),
+                     {over.x - noticeArea_.x, over.y - noticeArea_.y, over.w, over.h}, over.x,
+                     over.y);
 }

@@ -50,5 +50,4 @@ private:
     std::string title_;
     std::string text_;
     std::vector<std::string> lines_;
-    std::vector<uint8_t> composed_;
 };

@@ -10,6 +10,7 @@
 #include "gui/views/AM_ViewControl.h"
 #include "platform/DragDrop.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -34,9 +35,29 @@ void AM_EditorViewMan::showAlert(const char* title, const char* text)
     AM_AGG_ViewMan::showAlert(title, text);
     if (noticeSurface_ == nullptr)
         return;
+    const bool replacing = noticeSurface_->noticeUp();
+    const platform::PixelRect before = noticeSurface_->noticeArea();
     noticeSurface_->showNotice(title, text, static_cast<int>(getCanvasBounds().w), getZoom(),
                                getPath(kPathFonts));
-    invalidateRect(nullptr);
+    // Only the notice's place is drawn again, and the place of the notice
+    // it replaces (which may have been larger).
+    invalidateWindowPixels(noticeSurface_->noticeArea());
+    if (replacing)
+        invalidateWindowPixels(before);
+}
+
+void AM_EditorViewMan::invalidateWindowPixels(const platform::PixelRect& area)
+{
+    const float zoom = getZoom();
+    if (!(zoom > 0.0f) || area.w <= 0 || area.h <= 0)
+        return;
+    // The GUI units that cover the pixels, whole units outward.
+    const float left = std::floor(static_cast<float>(area.x) / zoom);
+    const float top = std::floor(static_cast<float>(area.y) / zoom);
+    const float right = std::ceil(static_cast<float>(area.x + area.w) / zoom);
+    const float bottom = std::ceil(static_cast<float>(area.y + area.h) / zoom);
+    const AM_Rect units{left, top, right - left, bottom - top};
+    invalidateRect(&units);
 }
 
 bool AM_EditorViewMan::startDragDrop(AM_ViewControl* source, uint32_t kind, uint32_t length,

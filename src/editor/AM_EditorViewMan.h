@@ -7,6 +7,7 @@
 // GUI thread only.
 
 #include "gui/views/AM_AGG_ViewMan.h"
+#include "platform/Surface.h"
 
 namespace platform {
 class DragSource;
@@ -31,8 +32,8 @@ public:
                        const char* text) override;
 
     // The trace line, then the notice over the editor's window (when there
-    // is a notice surface), shown at the next repaint: the whole GUI is
-    // invalidated.
+    // is a notice surface), shown at the next repaint: the notice's area
+    // (and that of a notice it replaces) is invalidated.
     void showAlert(const char* title, const char* text) override;
 
     // Where drags start (null: none start) and who is told how they end.
@@ -48,6 +49,9 @@ public:
     int installedControlTypes() const { return installedControlTypes_; }
 
 private:
+    // Invalidates the GUI units that cover a rectangle of window pixels.
+    void invalidateWindowPixels(const platform::PixelRect& area);
+
     platform::DragSource* dragSource_ = nullptr;
     platform::DragSourceClient* dragClient_ = nullptr;
     AM_EditorSurface* noticeSurface_ = nullptr;

@@ -11,7 +11,9 @@
 // on a preset row (the load and the repaint; a preset as large as one may
 // be, and one far larger), a drop of 256 preset files onto a folder until
 // all are imported, one large file dropped, files compared with a folder of
-// files of their size, and a drop of a 60 MB patch list.
+// files of their size, a drop of a 60 MB patch list, and a click on a
+// preset that cannot be loaded, whose notice is the editor's first or a
+// later one.
 //
 //   build/release/bin/Surface_bench
 
@@ -22,6 +24,7 @@
 #include "foundation/AM_DataFolder.h"
 #include "gui/controls/AM_View_PresetManager.h"
 #include "gui/graphics/image/AM_ImageCache.h"
+#include "gui/graphics/text/AM_FontSettings.h"
 #include "gui/views/AM_ViewControl.h"
 #include "platform/HeadlessEditorWindow.h"
 #include "platform/Module.h"
@@ -82,6 +85,9 @@ public:
         }
         platform::overrideModulePath(dir_.file("KestanK4.so").c_str());
         resetDataFolderSearch();
+        // The font files are found afresh, in this copy's data folder, as
+        // in a new process: those found for an earlier copy went with it.
+        AM_FontSettings::reset();
         AM_VST_setEditorFactory(&AM_VST_Editor::create);
         AM_setEditorWindowOpener(&openHeadless);
         effect_ = vst::createPluginEffect(hostCallback, createEffectInstance);
@@ -150,6 +156,7 @@ public:
 
     bool ready() const { return vm_ != nullptr; }
     AM_EditorViewMan& vm() { return *vm_; }
+    AM_EditorSurface& editorSurface() { return editor_->editorSurface(); }
     void idle() { dispatch(effEditIdle); }
 
     // Note ons at velocity 100, delivered with the next process call.
@@ -656,6 +663,75 @@ void BM_SurfacePresetClickLargeLongestCall(benchmark::State& state)
 BENCHMARK(BM_SurfacePresetClickLargeLongestCall)
     ->Arg(256)
     ->Arg(63 << 10)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// A click on a file of the preset list too large to be a preset, in an editor
+// that shows its notice for the first time (second argument 1: a plug-in
+// and editor of their own each round) or once more (0): the idle calls
+// that take the click, load nothing and put up the notice.
+void BM_SurfaceNoticeLongestCall(benchmark::State& state)
+{
+    const bool first = state.range(1) != 0;
+    std::unique_ptr<OpenSurface> surface;
+    AM_ViewControl* list = nullptr;
+    AM_Rect b{};
+    const auto open = [&] {
+        surface = std::make_unique<OpenSurface>(zoomOf(state));
+        list = surface->ready()
+                   ? surface->vm().findControl(surface->vm().getRootView(), "PresetList")
+                   : nullptr;
+        AM_View_Interface* host = list != nullptr ? surface->vm().getInterface() : nullptr;
+        PresetFolder* folders = host != nullptr ? host->getPresetFolders(nullptr) : nullptr;
+        PresetFolder* basses = folders != nullptr ? folders->findByName("Basses") : nullptr;
+        if (basses == nullptr || surface->window() == nullptr)
+            return false;
+        surface->window()->setDragResult(platform::DragResult::Refused);
+        // First in the list, and larger than a preset may be (sparse).
+        const std::string tooLarge = basses->path() + "!Too large.h2p";
+        std::ofstream(tooLarge, std::ios::binary).put('#');
+        std::filesystem::resize_file(tooLarge, uintmax_t(1) << 20);
+        host->setCurrentFolder(basses, nullptr);
+        for (int i = 0; i < 4; ++i)
+            surface->idle();
+        b = list->getBounds();
+        return true;
+    };
+    if (!open()) {
+        state.SkipWithError("no preset list on the surface");
+        return;
+    }
+    if (!first)
+        showFirstNotice(*surface);
+    LongestCall longest;
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            surface.reset();
+            const bool opened = open();
+            state.ResumeTiming();
+            if (!opened) {
+                state.SkipWithError("the editor did not open again");
+                return;
+            }
+        }
+        surface->click(b.x + 20.0f, b.y + 8.0f);
+        for (int i = 0; i < 4; ++i)
+            longest.time([&] { surface->idle(); });
+        if (!surface->editorSurface().noticeUp()) {
+            state.SkipWithError("no notice came up");
+            return;
+        }
+        surface->editorSurface().closeNotice();
+    }
+    state.counters["longest_ms"] = longest.ms();
+}
+BENCHMARK(BM_SurfaceNoticeLongestCall)
+    ->ArgNames({"zoom", "first"})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

@@ -911,6 +911,55 @@ TEST_F(EditorTest, TheAlertIsANoticeInTheWindowThatAClickCloses)
     EXPECT_NE(after & 0xFFFFFFu, 0xB3261Eu);
 }
 
+// The notice is drawn whole at every zoom, fractional ones too (its edge
+// in the border colour all round, no row of the GUI beneath showing), and a
+// shorter notice that replaces a longer one leaves nothing of it: the
+// places of both are drawn again.
+TEST_F(EditorTest, NoticesAreWholeAtEveryZoomAndLeaveNothingBehind)
+{
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    buildPanel(vm(e), ui(e));
+    // The texts are wrapped in the editor's font.
+    const std::string vera = KK_VERA_TTF;
+    vm(e).setPath(kPathFonts, vera.substr(0, vera.rfind('/') + 1).c_str());
+    AM_FontSettings::reset();
+    AM_EditorSurface& surface = ed(e).editorSurface();
+    const platform::HeadlessSurface& window = win(e).headlessSurface();
+    constexpr uint32_t kBorder = 0x7A1C1C;
+    constexpr uint32_t kBody = 0xFBF3F2;
+    const auto rgb = [&](int x, int y) { return window.pixel(x, y) & 0xFFFFFFu; };
+    for (const float zoom : {1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        vm(e).setZoom(zoom);
+        for (int i = 0; i < 4; ++i)
+            idle(e);
+        vm(e).showAlert("Long", "A text long enough to take four lines of the notice, so that it "
+                                "is taller than the notice that takes its place after it.");
+        idle(e);
+        const platform::PixelRect before = surface.noticeArea();
+        vm(e).showAlert("Short", "Short.");
+        idle(e);
+        const platform::PixelRect area = surface.noticeArea();
+        ASSERT_LT(area.h, before.h);
+        int edgeMisses = 0;
+        for (int x = area.x; x < area.x + area.w; ++x)
+            edgeMisses += (rgb(x, area.y) != kBorder) + (rgb(x, area.y + area.h - 1) != kBorder);
+        for (int y = area.y; y < area.y + area.h; ++y)
+            edgeMisses += (rgb(area.x, y) != kBorder) + (rgb(area.x + area.w - 1, y) != kBorder);
+        EXPECT_EQ(edgeMisses, 0);
+        int leftBehind = 0;
+        for (int y = area.y + area.h; y < before.y + before.h; ++y)
+            for (int x = before.x; x < before.x + before.w; ++x)
+                leftBehind += rgb(x, y) == kBorder || rgb(x, y) == kBody;
+        EXPECT_EQ(leftBehind, 0);
+        surface.closeNotice();
+        ed(e).invalidateAll();
+    }
+    dispatch(e, effEditClose);
+    AM_FontSettings::reset();
+}
+
 TEST_F(EditorTest, AGuiScriptThatIsNotSavedIsShownInTheNotice)
 {
     AEffect* e = openWithEditor();
