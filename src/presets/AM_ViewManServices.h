@@ -65,6 +65,9 @@ public:
     // "Overwrite"). Closing it any other way than with a button answers
     // k_answerCancel.
     virtual int32_t askThreeWay(const char* name) = 0;
+    // Tells the user of a failure: a trace line, and in the editor a
+    // notice over its window.
+    virtual void showAlert(const char* title, const char* text) = 0;
     // MIDI learn of a parameter asked for by a control has taken a
     // controller.
     virtual void finishMidiLearn(const AM_ParamInfo* parameter, int32_t controller,

@@ -192,7 +192,9 @@ public:
     virtual const char* getCurrentPresetExtension(const char* modulePath);
     virtual PresetListItem* doesPresetExist(const char* name, const char* extension,
                                             const char* modulePath);
-    // Load the next (previous) preset not tagged junk.
+    // Load the next (previous) preset not tagged junk; one that cannot be
+    // loaded is told in the editor's notice and stepped past on the next
+    // call (PresetLibrary::nextPreset).
     virtual void nextPreset(const char* modulePath);
     virtual void previousPreset(const char* modulePath);
     // savePreset of the name for the selected module's list; refused when
@@ -204,7 +206,9 @@ public:
     virtual void scanPresetFolders(const char* modulePath);
     virtual void scanPresetItems(const char* modulePath);
     // Reads the item's file and applies it by its extension; makes it the
-    // current preset and tells the controls (message 46).
+    // current preset and tells the controls (message 46). A preset that
+    // cannot be loaded changes nothing and is told in the editor's notice
+    // (the view manager's showAlert) with its file's name and why.
     virtual PresetLoadResult loadPreset(PresetListItem* item, const char* modulePath);
     // Saves the current state as name "." extension into the list's current
     // folder; the old file stays as it was unless the save succeeds. The
@@ -281,6 +285,7 @@ private:
         void nativePresetChanged(const char* name) override;
         void presetTopControlMessage(uint32_t message, const char* modulePath) override;
         int32_t askThreeWay(const char* name) override;
+        void presetNotice(const char* title, const char* text) override;
 
     private:
         AM_View_Interface& owner_;

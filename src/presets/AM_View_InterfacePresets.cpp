@@ -224,3 +224,11 @@ int32_t AM_View_Interface::LibraryHost::askThreeWay(const char* name)
 {
     return owner_.askThreeWay(name);
 }
+
+void AM_View_Interface::LibraryHost::presetNotice(const char* title, const char* text)
+{
+    if (owner_.viewMan_ != nullptr)
+        owner_.viewMan_->showAlert(title, text);
+    else
+        AM_STD::printv("%s: %s", title, text);
+}

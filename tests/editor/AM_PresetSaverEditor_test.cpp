@@ -1,19 +1,26 @@
 // The preset controls in the editor over a headless window: a click on an
 // unbound preset button opens the save form, and the name typed there saves
 // the whole patch into the current folder of the patch list; files dropped
-// on the folder list are imported, and the drag's source hears how.
+// on the folder list are imported, and the drag's source hears how; every
+// way of loading a preset tells of one that cannot be loaded.
 
 #include "EditorFixture.h"
 
 #include "TraceCapture.h"
 #include "editor/AM_PrivateDataFormat.h"
+#include "gui/controls/AM_View_Button.h"
 #include "gui/controls/AM_View_PresetManager.h"
+#include "gui/controls/AM_View_PresetSelector.h"
+#include "gui/views/AM_ActionTable.h"
+#include "platform/HeadlessMenuPresenter.h"
 #include "presets/folders/PresetFileFilters.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +279,160 @@ TEST_F(PresetSaverEditorTest, DropsPastTheSessionsImportBudgetAreRefusedWithANot
     EXPECT_TRUE(trace.contains("This editor has imported as many presets as it may"))
         << trace.text();
     EXPECT_FALSE(dir.exists(std::string(kPatches) + "/Two.h2p"));
+}
+
+// The editor's menus shown as the system's, answered as the test scripts.
+platform::HeadlessMenuPresenter g_menus;
+
+std::unique_ptr<platform::EditorWindow> openWithScriptedMenus(uintptr_t parent, int width,
+                                                              int height)
+{
+    auto window = openHeadless(parent, width, height);
+    static_cast<platform::HeadlessEditorWindow&>(*window).setNativeMenus(&g_menus);
+    return window;
+}
+
+// Each way the user loads a preset in the editor, onto a preset that
+// cannot be loaded (a pipe; on Windows a file too large to be a preset):
+// the notice names it, once, and the sound and the names shown stay those
+// of the preset before.
+TEST_F(PresetSaverEditorTest, EveryWayOfLoadingAPresetTellsOfOneThatCannotBeLoaded)
+{
+    dir.makeDir(std::string(kPatches) + "/Pads");
+    AM_setEditorWindowOpener(&openWithScriptedMenus);
+    AEffect* e = openWithEditor();
+    ASSERT_NE(e, nullptr);
+    const Panel panel = buildPanel(vm(e), ui(e));
+    ASSERT_GE(panel.parameter, 0);
+    win(e).setDragResult(platform::DragResult::Refused);
+    ui(e).addModulePresetList(PresetLibrary::kPatchListPath, PresetListType::kPatch);
+    ui(e).rescanPresets(nullptr);
+    ui(e).setCurrentFolder(ui(e).getPresetFolders(nullptr)->findByName("Pads"), nullptr);
+
+    // Air and Calm: the patch with the knob's parameter at two values; Bad
+    // between them.
+    const auto savePatch = [&](char* name, float v) {
+        ui(e).setParameterValue(panel.parameter, &v);
+        process(e);
+        ASSERT_EQ(ui(e).savePreset(name, nullptr, true), PresetSaveResult::kSaved) << name;
+    };
+    char air[] = "Air";
+    char calm[] = "Calm";
+    savePatch(air, 0.2f);
+    savePatch(calm, 0.8f);
+    const std::string bad = dir.file(std::string(kPatches) + "/Pads/Bad.h2p");
+#ifdef _WIN32
+    dir.writeFile(std::string(kPatches) + "/Pads/Bad.h2p", "#AM=KestanK4\n");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(bad.begin(), bad.end())),
+                                 uint64_t(kMaxPresetFileBytes) + 1);
+#else
+    ASSERT_EQ(::mkfifo(bad.c_str(), 0644), 0);
+#endif
+    ui(e).refreshCurrentFolder(nullptr);
+
+    const auto place = [&](const char* type, const AM_Rect& bounds) {
+        AM_ViewControl* c = vm(e).createControl(type, &bounds);
+        if (c == nullptr)
+            return c;
+        panel.pane->addControl(c, kAllLayers, false);
+        c->setVisible(true, kAllLayers, false);
+        c->setEditMode(false);
+        return c;
+    };
+    auto* list = dynamic_cast<AM_View_PresetSelector*>(place("PresetSelector", {100, 0, 150, 100}));
+    ASSERT_NE(list, nullptr);
+    list->setPresetListName(PresetLibrary::kPatchListPath);
+    place("InfoDisplay", {100, 120, 150, 20});
+    place("PresetSaver", {100, 150, 60, 14});
+    auto* next = dynamic_cast<AM_View_Button*>(place("Button On-Off", {180, 150, 30, 14}));
+    auto* previous = dynamic_cast<AM_View_Button*>(place("Button On-Off", {220, 150, 30, 14}));
+    ASSERT_TRUE(next != nullptr && previous != nullptr);
+    next->setAction(kActionNextPreset, "next");
+    previous->setAction(kActionPreviousPreset, "previous");
+    idle(e);
+
+    // The list's rows, in the folder's order, at the middle of each.
+    const auto rowOf = [&](const char* name) {
+        int row = 0;
+        for (PresetListItem* i = ui(e).getPresetItems(nullptr); i != nullptr; i = i->next(), ++row)
+            if (std::string(i->name()) == name)
+                return 8 + 16 * row;
+        return -1;
+    };
+    ASSERT_EQ(rowOf("Bad"), 24) << "between Air and Calm";
+    const auto click = [&](int x, int y, int modifiers = 0) {
+        post(e, platform::WindowEventKind::ButtonDown, x, y, platform::PointerButton::Primary,
+             modifiers);
+        post(e, platform::WindowEventKind::ButtonUp, x, y, platform::PointerButton::Primary,
+             modifiers);
+        idle(e);
+    };
+    const auto key = [&](int virtualKey) {
+        PresetSaverEditorTest::key(e, virtualKey);
+        idle(e);
+    };
+
+    struct Way {
+        const char* name;
+        const char* from;
+        std::function<void()> load;
+    };
+    const Way ways[] = {
+        {"a click on its row", "Air", [&] { click(120, rowOf("Bad")); }},
+        {"the next key in the list", "Air",
+         [&] {
+             click(120, rowOf("Air"));
+             key(platform::kVirtualKeyDown);
+         }},
+        {"the previous key in the list", "Calm",
+         [&] {
+             click(120, rowOf("Calm"));
+             key(platform::kVirtualKeyUp);
+         }},
+        {"the next-preset button", "Air", [&] { click(190, 156); }},
+        {"the previous-preset button", "Calm", [&] { click(230, 156); }},
+        {"the info display's menu", "Air",
+         [&] {
+             g_menus.choosePath({"Bad"});
+             click(120, 130);
+         }},
+        {"the preset button's save and step on", "Air",
+         [&] { click(120, 156, platform::kModifierAlt | platform::kModifierShift); }},
+        {"the preset button's save and step back", "Calm",
+         [&] { click(120, 156, platform::kModifierAlt | platform::kModifierControl); }},
+    };
+    AM_EditorSurface& surface = ed(e).editorSurface();
+    std::vector<float> sounds;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(ui(e).loadPreset(ui(e).doesPresetExist(way.from, "h2p", nullptr), nullptr),
+                  PresetLoadResult::kLoaded);
+        process(e);
+        idle(e);
+        const float sound = value(e, panel.parameter);
+        sounds.push_back(sound);
+        char program[kVstMaxProgNameLen + 1] = {};
+        dispatch(e, effGetProgramName, 0, 0, program);
+        ASSERT_STREQ(program, way.from);
+        testsupport::TraceCapture trace;
+
+        way.load();
+        for (int i = 0; i < 4; ++i)
+            idle(e);
+        process(e);
+        EXPECT_EQ(trace.count("Preset not loaded: "), 1) << trace.text();
+        EXPECT_TRUE(surface.noticeUp());
+        EXPECT_EQ(surface.noticeTitle(), "Preset not loaded");
+        EXPECT_EQ(surface.noticeText().rfind("\"Bad.h2p\" ", 0), 0u) << surface.noticeText();
+        EXPECT_STREQ(ui(e).getCurrentPresetName(nullptr), way.from);
+        EXPECT_EQ(value(e, panel.parameter), sound);
+        std::memset(program, 0, sizeof program);
+        dispatch(e, effGetProgramName, 0, 0, program);
+        EXPECT_STREQ(program, way.from);
+        surface.closeNotice();
+    }
+    // The two presets sound apart: a load of the wrong one would have shown.
+    EXPECT_NE(sounds.front(), sounds[2]);
 }
 
 } // namespace

@@ -113,6 +113,10 @@ public:
         answers.pop_front();
         return answer;
     }
+    void showAlert(const char* title, const char* text) override
+    {
+        calls.push_back(std::string("showAlert ") + title + ": " + text);
+    }
     void finishMidiLearn(const AM_ParamInfo* parameter, int32_t controller,
                          AM_PortOwner* control) override
     {

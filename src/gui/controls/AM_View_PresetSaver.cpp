@@ -326,8 +326,10 @@ bool AM_View_PresetSaver::handleMenuCommand(const float* point, uint32_t menuId,
             if (list != nullptr && preset != nullptr && list->ownsItem(preset)) {
                 char name[kTextBytes];
                 std::snprintf(name, sizeof name, "%s", preset->name());
-                host->loadPreset(preset, listKey().c_str());
-                showPresetName(name);
+                // One that cannot be loaded is told by the library; the
+                // name shown stays.
+                if (host->loadPreset(preset, listKey().c_str()) == PresetLoadResult::kLoaded)
+                    showPresetName(name);
             }
             return true;
         }

@@ -71,8 +71,6 @@ constexpr uint32_t kLengthOfText = 0xFFFFFFFFu;
 constexpr int32_t kTagInfoLine = 0;
 constexpr const char* kNameNotTaggableText = "name can't be tagged";
 constexpr const char* kTagFileLockedText = "tag file can't be written";
-// The notice of a preset that could not be loaded.
-constexpr const char* kLoadFailedTitle = "Preset not loaded";
 // The notice of a selection that cannot be dragged.
 constexpr const char* kDragRefusedTitle = "Presets not dragged";
 
@@ -472,14 +470,12 @@ void AM_View_PresetSelector::loadItem(PresetListItem* item)
     // The name outlives the listing, which the load may rebuild.
     char name[PresetListItem::kMaxNameBytes + 1];
     std::snprintf(name, sizeof name, "%s", item->name());
-    // The file's name too: a failure is told after the load, which may
-    // rebuild the listing.
-    const std::string fileName = fileNameOf(*item);
     if (AM_View_Interface* host = interfaceOf(viewMan_)) {
-        const PresetLoadResult result = host->loadPreset(item, listName());
-        if (const char* failure = presetLoadFailureText(result)) {
-            const std::string text = "\"" + fileName + "\" " + failure;
-            viewMan_->showAlert(kLoadFailedTitle, text.c_str());
+        // A preset that cannot be loaded is told by the library, and the
+        // names shown stay those of the current preset.
+        if (host->loadPreset(item, listName()) != PresetLoadResult::kLoaded) {
+            redraw();
+            return;
         }
     }
     // The values are as large as the bound parameters' texts.

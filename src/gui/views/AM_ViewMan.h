@@ -333,7 +333,7 @@ public:
     // Tells the user of a failure (a save that did not happen): the trace
     // line "title: text" here; the editor's view manager also puts up its
     // notice over the window.
-    virtual void showAlert(const char* title, const char* text);
+    void showAlert(const char* title, const char* text) override;
 
     // Info lines.
     AM_InfoLine* getInfoLine(int32_t index) override;

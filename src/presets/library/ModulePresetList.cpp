@@ -94,12 +94,19 @@ std::string presetEntryOfItem(const PresetListItem& item)
 {
     if (item.file() == nullptr)
         return presetEntryName(item.name(), item.extension());
+    return presetEntryOfFileName(presetFileNameOfItem(item));
+}
+
+std::string presetFileNameOfItem(const PresetListItem& item)
+{
+    if (item.file() == nullptr)
+        return item.name();
     AM_String name;
     item.file()->getName(name);
     std::string narrow(static_cast<size_t>(name.getNarrowLength(0)) + 1, '\0');
     narrow.resize(static_cast<size_t>(
-        name.getNarrow(narrow.data(), static_cast<int32_t>(narrow.size()) - 1, 0)));
-    return presetEntryOfFileName(narrow);
+        std::max(name.getNarrow(narrow.data(), static_cast<int32_t>(narrow.size()) - 1, 0), 0)));
+    return narrow;
 }
 
 bool pathListCarries(std::string_view path)
@@ -198,6 +205,14 @@ void ModulePresetList::setCurrentPreset(const char* name, const char* extension)
 {
     presetName_ = cutText(name, kMaxPresetNameBytes);
     presetExtension_ = cutText(extension, kMaxExtensionBytes);
+    browseName_.clear();
+    browseExtension_.clear();
+}
+
+void ModulePresetList::setBrowsePosition(const char* name, const char* extension)
+{
+    browseName_ = cutText(name, kMaxPresetNameBytes);
+    browseExtension_ = browseName_.empty() ? std::string() : cutText(extension, kMaxExtensionBytes);
 }
 
 void ModulePresetList::attachTaggers()

@@ -45,6 +45,9 @@ std::string presetEntryOfFileName(const std::string& fileName);
 // than an item keeps still has its own entry), or of its name and extension
 // when it has no file.
 std::string presetEntryOfItem(const PresetListItem& item);
+// The name of a listed item's file as a file manager shows it (UTF-8); its
+// own name when it has no file.
+std::string presetFileNameOfItem(const PresetListItem& item);
 
 // Whether a path list (one full path a line, as a drag of presets carries
 // and an import reads it) carries the path whole: a line break in it, or a
@@ -204,8 +207,15 @@ public:
 
     const char* currentPresetName() const { return presetName_.c_str(); }
     const char* currentPresetExtension() const { return presetExtension_.c_str(); }
-    // Null texts count as empty; both are cut to their limits.
+    // Null texts count as empty; both are cut to their limits. Clears the
+    // browse position.
     void setCurrentPreset(const char* name, const char* extension);
+    // Where the next or previous preset is looked for when it is not the
+    // current preset: a preset that could not be loaded, so that browsing
+    // steps past it while the current preset stays. Empty name: none.
+    void setBrowsePosition(const char* name, const char* extension);
+    const std::string& browseName() const { return browseName_; }
+    const std::string& browseExtension() const { return browseExtension_; }
 
     // The internal index of the parameter a loaded tuning table goes to; 0
     // when the list has none.
@@ -293,6 +303,8 @@ private:
     std::unique_ptr<PresetListItem> items_;
     std::string presetName_ = "...";
     std::string presetExtension_ = "host";
+    std::string browseName_;
+    std::string browseExtension_;
     int32_t listType_;
     uint32_t programPluginId_ = 0;
     uint32_t tuningTableParameter_ = 0;

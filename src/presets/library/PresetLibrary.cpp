@@ -302,10 +302,16 @@ PresetListItem* PresetLibrary::doesPresetExist(const char* name, const char* ext
     return nullptr;
 }
 
-void PresetLibrary::loadFirstOf(PresetListItem* item, const char* modulePath)
+PresetListItem* PresetLibrary::browsingFrom(const ModulePresetList& list,
+                                            const char* modulePath) const
 {
-    setCurrentPreset(item->name(), item->extension(), modulePath);
-    loadPreset(item, modulePath);
+    if (!list.browseName().empty())
+        if (PresetListItem* item = doesPresetExist(list.browseName().c_str(),
+                                                   list.browseExtension().c_str(), modulePath))
+            return item;
+    const std::string name = list.currentPresetName();
+    return name.empty() ? nullptr
+                        : doesPresetExist(name.c_str(), list.currentPresetExtension(), modulePath);
 }
 
 void PresetLibrary::nextPreset(const char* modulePath)
@@ -314,20 +320,17 @@ void PresetLibrary::nextPreset(const char* modulePath)
     if (list == nullptr)
         return;
     const int32_t folders = list->folders() ? list->folders()->countFolders(true) : 0;
-    const std::string name = list->currentPresetName();
-    PresetListItem* current =
-        name.empty() ? nullptr
-                     : doesPresetExist(name.c_str(), list->currentPresetExtension(), modulePath);
+    PresetListItem* current = browsingFrom(*list, modulePath);
     if (current != nullptr) {
         if (PresetListItem* next = current->nextVisible(false)) {
-            loadFirstOf(next, modulePath);
+            loadItem(next, modulePath, false);
             return;
         }
     }
     if (folders < 1)
         return;
     if (current == nullptr && list->items() != nullptr) {
-        loadFirstOf(list->items(), modulePath);
+        loadItem(list->items(), modulePath, false);
         return;
     }
     for (int32_t step = 0; step < folders; ++step) {
@@ -335,7 +338,7 @@ void PresetLibrary::nextPreset(const char* modulePath)
         PresetFolder* to = from && from->next() ? from->next() : list->folders();
         setCurrentFolder(to, modulePath);
         if (list->items() != nullptr) {
-            loadFirstOf(list->items(), modulePath);
+            loadItem(list->items(), modulePath, false);
             return;
         }
     }
@@ -347,20 +350,17 @@ void PresetLibrary::previousPreset(const char* modulePath)
     if (list == nullptr)
         return;
     const int32_t folders = list->folders() ? list->folders()->countFolders(true) : 0;
-    const std::string name = list->currentPresetName();
-    PresetListItem* current =
-        name.empty() ? nullptr
-                     : doesPresetExist(name.c_str(), list->currentPresetExtension(), modulePath);
+    PresetListItem* current = browsingFrom(*list, modulePath);
     const bool hadCurrent = current != nullptr;
     if (current != nullptr && current != list->items()) {
         PresetListItem* before = list->items();
         while (before->next() != current)
             before = before->next();
-        loadFirstOf(before, modulePath);
+        loadItem(before, modulePath, false);
         return;
     }
     if (current == nullptr && list->items() != nullptr) {
-        loadFirstOf(list->items(), modulePath);
+        loadItem(list->items(), modulePath, false);
         return;
     }
     for (int32_t step = 0; step < folders; ++step) {
@@ -375,7 +375,7 @@ void PresetLibrary::previousPreset(const char* modulePath)
         if (hadCurrent)
             while (item->next() != nullptr)
                 item = item->next();
-        loadFirstOf(item, modulePath);
+        loadItem(item, modulePath, false);
         return;
     }
 }

@@ -40,6 +40,8 @@ const char* presetSaveFailureText(PresetSaveResult result);
 // What the user is told of a load that failed, to follow the quoted file
 // name; null for a preset that was loaded.
 const char* presetLoadFailureText(PresetLoadResult result);
+// The title of the notice of a preset that could not be loaded.
+constexpr const char* kPresetNotLoadedTitle = "Preset not loaded";
 
 class PresetLibrary {
 public:
@@ -108,9 +110,16 @@ public:
     PresetListItem* doesPresetExist(const char* name, const char* extension,
                                     const char* modulePath) const;
     // Loads the next preset not tagged junk, moving on through the following
-    // folders (wrapping) when the folder has none.
+    // folders (wrapping) when the folder has none. It comes after the
+    // current preset, or after the browse position while that is listed (a
+    // preset that could not be loaded: one that fails is stepped past on
+    // the next call). The preset always takes its own name. A preset that
+    // cannot be loaded is told as loadPreset tells it and changes neither
+    // the state nor the current preset (the walk may have made another
+    // folder current).
     void nextPreset(const char* modulePath);
-    // Loads the previous preset, moving back through the folders.
+    // Loads the previous preset, moving back through the folders; as
+    // nextPreset.
     void previousPreset(const char* modulePath);
 
     // --- Load and save.
@@ -120,7 +129,11 @@ public:
     // kinds are made current without being applied. Makes it the current
     // preset (for the whole-patch list not when the loaded state says it is
     // unnamed) and sends message 46. The item must be one of the current
-    // listing of the path's list.
+    // listing of the path's list. Every way the user loads a preset comes
+    // here: a listed preset that cannot be loaded is told to the user
+    // (presetNotice, titled kPresetNotLoadedTitle, with the file's name and
+    // why), changes nothing but the browse position (it becomes the item)
+    // and answers why.
     PresetLoadResult loadPreset(PresetListItem* item, const char* modulePath);
     // Saves the current state as name "." extension into the list's current
     // folder. The name is edited in place ('?', '"', '\'', '*', '/' and '\'
@@ -150,7 +163,12 @@ public:
 private:
     PresetLoadResult applyFile(const std::string& extension, const std::vector<char>& data,
                                ModulePresetList* list, const char* modulePath, bool& keepOldName);
-    void loadFirstOf(PresetListItem* item, const char* modulePath);
+    // loadPreset; keepUnnamed: a whole-patch state that says it is unnamed
+    // leaves the current preset's name (browsing names every preset).
+    PresetLoadResult loadItem(PresetListItem* item, const char* modulePath, bool keepUnnamed);
+    // Where browsing goes on from: the browse position's item while it is
+    // listed, else the current preset's; null when neither is listed.
+    PresetListItem* browsingFrom(const ModulePresetList& list, const char* modulePath) const;
     // Copies the folder's file (its name and full path) to the first free
     // name of name.bak0, name.bak1, ...; false, with a trace line, when no
     // copy was made.

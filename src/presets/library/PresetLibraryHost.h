@@ -73,4 +73,7 @@ public:
     // kAnswerCancel or kAnswerOverwrite (closing it otherwise answers
     // kAnswerCancel).
     virtual int32_t askThreeWay(const char* name) = 0;
+    // Tells the user, in the editor's notice, titled (a preset that could
+    // not be loaded).
+    virtual void presetNotice(const char* title, const char* text) = 0;
 };

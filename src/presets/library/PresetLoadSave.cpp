@@ -97,42 +97,68 @@ void PresetLibrary::updatePresetDisplay()
 
 PresetLoadResult PresetLibrary::loadPreset(PresetListItem* item, const char* modulePath)
 {
+    return loadItem(item, modulePath, true);
+}
+
+PresetLoadResult PresetLibrary::loadItem(PresetListItem* item, const char* modulePath,
+                                         bool keepUnnamed)
+{
     ModulePresetList* list = getModulePresetList(modulePath);
-    if (list == nullptr || item == nullptr || item->file() == nullptr || !list->ownsItem(item)) {
+    // An item that is no longer listed (a menu kept it while the folder was
+    // listed again) is not looked at.
+    if (list == nullptr || item == nullptr || !list->ownsItem(item) || item->file() == nullptr) {
         AM_STD::printv("loadPreset: no preset file to load");
         return PresetLoadResult::kFailed;
     }
     // Copies: the listing may be rebuilt while the state is applied.
     const std::string name = item->name();
     const std::string extension = item->extension();
+    const std::string fileName = presetFileNameOfItem(*item);
     std::vector<char> data;
     const AM_WholeFileResult read =
         AM_readWholeFile(item->file()->path(), data, kMaxPresetFileBytes);
+    PresetLoadResult result = PresetLoadResult::kLoaded;
     switch (read.step) {
     case AM_WholeFileStep::kNone:
         break;
     case AM_WholeFileStep::kOpen:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->open()\n");
-        return PresetLoadResult::kUnreadable;
+        result = PresetLoadResult::kUnreadable;
+        break;
     case AM_WholeFileStep::kSize:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->size()\n");
-        return PresetLoadResult::kUnreadable;
+        result = PresetLoadResult::kUnreadable;
+        break;
     case AM_WholeFileStep::kAllocate:
         // Larger than a preset may be (memory for one that is not is
         // never short).
         AM_STD::printv("Eeek, couldn't allocate enough memory for File\n");
-        return PresetLoadResult::kTooLarge;
+        result = PresetLoadResult::kTooLarge;
+        break;
     default:
         AM_STD::printv("Eeek, AM_FileErr occurred on AM_File->readBytes()\n");
-        return PresetLoadResult::kUnreadable;
+        result = PresetLoadResult::kUnreadable;
+        break;
     }
 
     const std::string oldName = list->currentPresetName();
     bool keepOldName = false;
-    if (applyFile(extension, data, list, modulePath, keepOldName) != PresetLoadResult::kLoaded)
-        return PresetLoadResult::kFailed;
+    if (result == PresetLoadResult::kLoaded &&
+        applyFile(extension, data, list, modulePath, keepOldName) != PresetLoadResult::kLoaded)
+        result = PresetLoadResult::kFailed;
+    if (result != PresetLoadResult::kLoaded) {
+        // Nothing changed: the user hears why, and browsing goes on from
+        // this preset.
+        list->setBrowsePosition(name.c_str(), extension.c_str());
+        const std::string text = "\"" + fileName + "\" " + presetLoadFailureText(result);
+        host_.presetNotice(kPresetNotLoadedTitle, text.c_str());
+        return result;
+    }
 
-    if (!keepOldName)
+    keepOldName = keepOldName && keepUnnamed;
+    if (keepOldName)
+        list->setBrowsePosition(nullptr, nullptr);
+    else
         setCurrentPreset(name.c_str(), extension.c_str(), modulePath);
     host_.presetTopControlMessage(PresetLibraryHost::kMessagePresetChanged, modulePath);
     if (isPatchPath(modulePath)) {

@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "TempDir.h"
 #include "TraceCapture.h"
 
 #include "gui/controls/AM_View_Label.h"
@@ -6,7 +7,11 @@
 #include "gui/controls/AM_View_PresetSaver.h"
 #include "gui/controls/AM_View_PresetSelector.h"
 #include "gui/graphics/AM_Colour.h"
+#include "presets/folders/PresetFolder.h"
+#include "presets/library/ModulePresetList.h"
+#include "presets/library/PresetLibrary.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace AM_View_PresetSaver_test {
@@ -42,6 +47,8 @@ public:
         steps.push_back(std::string("save ") + name + (force ? " forced" : ""));
         return saveResult;
     }
+    // Every preset's state is taken.
+    bool setStateInfo(const void*, uint32_t, const char*) override { return true; }
     void nextPreset(const char*) override { steps.emplace_back("next"); }
     void previousPreset(const char*) override { steps.emplace_back("previous"); }
     PresetSaveResult saveResult = PresetSaveResult::kSaved;
@@ -214,6 +221,37 @@ TEST_F(PresetSaverTest, AQuickSaveThatDidNotHappenIsShownAndStaysOnThePreset)
         }
     }
     EXPECT_TRUE(vm->dialogs.empty());
+}
+
+// The bound button's menu loads its module's presets: one that cannot be
+// loaded is told (by the preset library, as every way of loading tells it)
+// and the button keeps the name of the preset before.
+TEST_F(PresetSaverTest, APresetItsMenuCannotLoadIsToldAndTheNameShownStays)
+{
+    testsupport::TempDir dir;
+    dir.writeFile("Air.h2p", "preset");
+    // Too large to be a preset (sparse: nothing of it on the disk).
+    dir.writeFile("Bad.h2p", "preset");
+    const std::string bad = dir.file("Bad.h2p");
+    std::filesystem::resize_file(std::filesystem::path(std::u8string(bad.begin(), bad.end())),
+                                 uint64_t(kMaxPresetFileBytes) + 1);
+    AM_View_PresetSaver* bound = saver("Bound", ui.presetA);
+    ModulePresetList* list = ui.getModulePresetList("Oscillator");
+    ASSERT_NE(list, nullptr);
+    list->setFolders(std::make_unique<PresetFolder>(
+        std::make_unique<AM_Directory>(AM_String((dir.path() + "/").c_str())), 0, "Local"));
+    ui.setCurrentFolder(nullptr, "Oscillator");
+
+    vm->answerText = "Air";
+    bound->onMouseDown(at(12, 12), 2);
+    EXPECT_STREQ(bound->getDisplayText(), "Air");
+    EXPECT_TRUE(vm->alerts.empty());
+    vm->answerText = "Bad";
+    bound->onMouseDown(at(12, 12), 2);
+    EXPECT_EQ(vm->alerts, std::vector<std::string>{"Preset not loaded: \"Bad.h2p\" was not loaded: "
+                                                   "it is larger than any preset can be."});
+    EXPECT_STREQ(bound->getDisplayText(), "Air");
+    EXPECT_STREQ(list->currentPresetName(), "Air");
 }
 
 TEST_F(PresetSaverTest, ValuesShowTheNameAndSetTheFormat)

@@ -162,6 +162,10 @@ public:
         questions.push_back(name);
         return answer;
     }
+    void presetNotice(const char* title, const char* text) override
+    {
+        notices.push_back(std::string(title) + ": " + text);
+    }
 
     AM_PluginInfo info;
     bool withInfo = true;
@@ -177,6 +181,8 @@ public:
     std::vector<std::string> nativeChanges;
     std::vector<std::string> messages;
     std::vector<std::string> questions;
+    // "title: text" of each notice, in order.
+    std::vector<std::string> notices;
     int32_t answer = PresetLibraryHost::kAnswerOverwrite;
 };
 

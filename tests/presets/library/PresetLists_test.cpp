@@ -351,6 +351,66 @@ TEST_F(BrowseTest, PreviousWalksBackAndWraps)
     EXPECT_EQ(current(), "Z:z1");
 }
 
+// A preset that cannot be loaded on the way is told and changes neither the
+// state nor the current preset, but the next step goes on past it, in both
+// directions and into the next folder alike (or browsing would stop there
+// for good).
+TEST_F(BrowseTest, APresetThatCannotBeLoadedIsToldAndSteppedPast)
+{
+    struct Case {
+        const char* from; // "folder/name"
+        bool next;
+        const char* broken;  // its file, below the presets
+        const char* stepped; // where the step after it lands
+    };
+    const Case cases[] = {
+        {"Local/a1", true, "a2.h2p", "Local:a3"},
+        {"Local/a3", false, "a2.h2p", "Local:a1"},
+        {"Local/a3", true, "Z/z1.h2p", "Z:z2"},
+        {"Local/a1", false, "Z/z2.h2p", "Z:z1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + (c.next ? " next" : " previous"));
+        // Too large to be a preset: refused unread (sparse, nothing on the disk).
+        const std::string broken = dir.file(presets() + "/" + c.broken);
+        std::filesystem::resize_file(
+            std::filesystem::path(std::u8string(broken.begin(), broken.end())),
+            uint64_t(kMaxPresetFileBytes) + 1);
+        const std::string from = c.from;
+        const std::string folder = from.substr(0, from.find('/'));
+        const std::string name = from.substr(from.find('/') + 1);
+        library->setCurrentFolder(list->folders()->findByName(folder.c_str()), "Presets");
+        library->loadPreset(library->doesPresetExist(name.c_str(), "h2p", "Presets"), "Presets");
+        ASSERT_STREQ(list->currentPresetName(), name.c_str());
+        const size_t applied = host.applied.size();
+        const std::vector<std::string> changes = host.nativeChanges;
+        const std::string shownFile = host.text(kPFile);
+        host.notices.clear();
+
+        c.next ? library->nextPreset("Presets") : library->previousPreset("Presets");
+        const std::string fileName =
+            std::string(c.broken).substr(std::string(c.broken).rfind('/') + 1);
+        EXPECT_EQ(host.notices, std::vector<std::string>{
+                                    "Preset not loaded: \"" + fileName +
+                                    "\" was not loaded: it is larger than any preset can be."});
+        EXPECT_STREQ(list->currentPresetName(), name.c_str());
+        EXPECT_EQ(host.applied.size(), applied);
+        EXPECT_EQ(host.nativeChanges, changes);
+        EXPECT_EQ(host.text(kPFile), shownFile);
+
+        c.next ? library->nextPreset("Presets") : library->previousPreset("Presets");
+        EXPECT_EQ(current(), c.stepped);
+        EXPECT_EQ(host.applied.size(), applied + 1);
+        EXPECT_EQ(host.notices.size(), 1u);
+        // The step after a preset that loads goes on from the current one.
+        c.next ? library->previousPreset("Presets") : library->nextPreset("Presets");
+        EXPECT_EQ(host.notices.size(), 2u) << "back onto the broken one";
+        EXPECT_EQ(current(), c.stepped);
+
+        dir.writeFile(presets() + "/" + c.broken, "restored");
+    }
+}
+
 TEST_F(BrowseTest, TagsFollowItemsAndAreWrittenAtTheEnd)
 {
     PresetListItem* a1 = list->items();

@@ -116,6 +116,14 @@ TEST_F(LoadTest, FailuresChangeNothing)
     EXPECT_STREQ(library->getCurrentPresetName("Presets"), "...");
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(host.nativeChanges.empty());
+    // The user hears of the listed presets that failed, not of what was no
+    // listed preset at all.
+    EXPECT_EQ(host.notices,
+              (std::vector<std::string>{
+                  "Preset not loaded: \"Pad.h2p\" was not loaded: it does not hold a preset "
+                  "this instrument can use.",
+                  "Preset not loaded: \"Pad.h2p\" could not be read: it may not be readable by "
+                  "you, or not be a regular file."}));
 }
 
 // A preset that cannot be read is told apart from one that was read and
@@ -144,11 +152,19 @@ TEST_F(LoadTest, FilesThatCannotBeReadSayWhy)
     for (const Case& c : cases) {
         host.applied.clear();
         host.messages.clear();
+        host.notices.clear();
         EXPECT_EQ(load(c.name, "h2p"), c.result) << c.name;
         EXPECT_EQ(host.applied.size(), c.result == PresetLoadResult::kLoaded ? 1u : 0u) << c.name;
         if (c.result != PresetLoadResult::kLoaded) {
             EXPECT_TRUE(host.messages.empty()) << c.name;
-            EXPECT_NE(presetLoadFailureText(c.result), nullptr);
+            ASSERT_NE(presetLoadFailureText(c.result), nullptr);
+            // Told once, with the file's name and why.
+            EXPECT_EQ(host.notices,
+                      std::vector<std::string>{std::string("Preset not loaded: \"") + c.name +
+                                               ".h2p\" " + presetLoadFailureText(c.result)})
+                << c.name;
+        } else {
+            EXPECT_TRUE(host.notices.empty()) << c.name;
         }
     }
     EXPECT_EQ(presetLoadFailureText(PresetLoadResult::kLoaded), nullptr);
