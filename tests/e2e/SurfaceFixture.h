@@ -15,6 +15,7 @@
 #include "gui/graphics/AM_AGG_Context.h"
 #include "gui/graphics/text/AM_FontSettings.h"
 #include "platform/x11/X11HostWindow.h"
+#include "platform/x11/X11Window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -121,6 +122,14 @@ protected:
         return e;
     }
     Window child(AEffect* e) { return reinterpret_cast<Window>(ed(e).getWindow()); }
+    // Waits until the server has done what the editor asked on its own
+    // connection: its requests go out without waiting for the server, and
+    // the test's connection may overtake them.
+    static void settle(AEffect* e)
+    {
+        if (auto* x11 = dynamic_cast<platform::x11::X11Window*>(ed(e).editorWindow()))
+            XSync(x11->display(), False);
+    }
 
     void idleFor(AEffect* e, int ms)
     {

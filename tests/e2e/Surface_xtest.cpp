@@ -90,6 +90,7 @@ TEST_P(SurfaceOpenTest, OpensAtTheScriptsSizeWithEveryResourceFound)
     EXPECT_EQ(r.right - r.left, width);
     EXPECT_EQ(r.bottom - r.top, height);
     XWindowAttributes attributes{};
+    settle(e);
     ASSERT_TRUE(XGetWindowAttributes(display_, child(e), &attributes));
     EXPECT_EQ(attributes.width, width);
     EXPECT_EQ(attributes.height, height);
@@ -147,6 +148,7 @@ TEST_P(SurfacePictureTest, TheWindowShowsTheReferencePicture)
     const int height =
         p.height > 0 ? std::min<int>(p.height, r.bottom - r.top) : r.bottom - r.top;
     idleFor(e, 100);
+    settle(e);
     const std::vector<uint8_t> shown = grabVisible(display_, child(e), width, height);
     ASSERT_EQ(shown.size(), size_t(width) * height * 4);
     // The stand-in surface and the data folder's own have references of
@@ -283,6 +285,7 @@ TEST_F(SurfaceTest, AutomationFromTheHostMovesTheControlOnTheNextIdle)
     auto* context = static_cast<AM_AGG_Context*>(vm(e).getContext());
     const AM_Rect b = control->getBounds();
     const int x0 = int(b.x), y0 = int(b.y), w = int(b.w), h = int(b.h);
+    settle(e);
     std::vector<uint8_t> window = grabVisible(display_, child(e), x0 + w, y0 + h);
     ASSERT_FALSE(window.empty());
     int differing = 0;

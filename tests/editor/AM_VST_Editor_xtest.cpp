@@ -6,6 +6,7 @@
 #include "gui/graphics/AM_AGG_Context.h"
 #include "gui/graphics/image/AM_PngWriter.h"
 #include "platform/x11/X11HostWindow.h"
+#include "platform/x11/X11Window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -128,13 +129,24 @@ protected:
     }
     Window child(AEffect* e) { return reinterpret_cast<Window>(ed(e).getWindow()); }
     Window hostOf(size_t i) { return static_cast<Window>(hosts_[i]->nativeHandle()); }
+    // Waits until the server has done what the editor asked on its own
+    // connection: its requests go out without waiting for the server, and
+    // the test's connection may overtake them.
+    static void settle(AEffect* e)
+    {
+        if (auto* x11 = dynamic_cast<platform::x11::X11Window*>(ed(e).editorWindow()))
+            XSync(x11->display(), False);
+    }
 
+    // Each ends once the server has done what the editors asked, so that
+    // the test's own connection sees their windows as they are.
     void idleFor(AEffect* e, int ms)
     {
         for (int t = 0; t < ms; t += 5) {
             idle(e);
             sleepMs(5);
         }
+        settle(e);
     }
     // Idles every editor in turn, as a host's interface timer does.
     void idleAllFor(const std::vector<AEffect*>& editors, int ms)
@@ -144,6 +156,8 @@ protected:
                 idle(e);
             sleepMs(5);
         }
+        for (AEffect* e : editors)
+            settle(e);
     }
     // Idles the editors in turn, as a host's interface timer does, until
     // done() says so. The bound is far longer than anything takes even on a

@@ -272,8 +272,8 @@ TEST_F(FormsX11Test, TypingIntoThePromptReachesItsClient)
     FormsSink sink;
     sink.forms = forms_.get();
     openPrompt(client);
-    const std::vector<uint32_t> pixels =
-        grab(static_cast<Window>(window_->nativeHandle()), kWidth, kHeight);
+    // Drawn on the editor's connection: read once the server has done it.
+    const std::vector<uint32_t> pixels = grab(*window_, kWidth, kHeight);
     const AM_Rect box = forms_->promptOverlay().fieldBox();
     EXPECT_EQ(pixels[static_cast<size_t>(box.y + box.h / 2) * kWidth +
                      static_cast<size_t>(box.x + box.w - 6)],

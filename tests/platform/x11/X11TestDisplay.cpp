@@ -146,11 +146,16 @@ std::vector<uint32_t> X11TestDisplay::grab(Window window, int width, int height)
     return pixels;
 }
 
-std::vector<uint32_t> X11TestDisplay::grab(const platform::EditorWindow& window, int width,
-                                           int height)
+void X11TestDisplay::settle(const platform::EditorWindow& window)
 {
     if (const auto* x11 = dynamic_cast<const platform::x11::X11Window*>(&window))
         XSync(x11->display(), False);
+}
+
+std::vector<uint32_t> X11TestDisplay::grab(const platform::EditorWindow& window, int width,
+                                           int height)
+{
+    settle(window);
     return grab(Window(window.nativeHandle()), width, height);
 }
 

@@ -49,11 +49,15 @@ protected:
     void key(unsigned long keysym, bool press);
     void tap(unsigned long keysym) { key(keysym, true), key(keysym, false); }
 
+    // Waits until the server has done what the editor window asked on its
+    // own connection: its requests go out without waiting for the server,
+    // and another connection's may overtake them.
+    static void settle(const platform::EditorWindow& window);
+
     // The window's pixels as 0xRRGGBB.
     std::vector<uint32_t> grab(Window window, int width, int height);
     // The editor window's pixels, once the server has done what the window
-    // asked: its requests go out without waiting for the server, and
-    // another connection's may overtake a large one.
+    // asked.
     std::vector<uint32_t> grab(const platform::EditorWindow& window, int width, int height);
 
     Display* display_ = nullptr;
