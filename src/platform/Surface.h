@@ -5,6 +5,8 @@
 //
 // GUI thread only.
 
+#include "platform/PixelMemory.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -59,7 +61,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    PixelBytes pixels_;
     int presentCount_ = 0;
     PixelRect lastArea_;
 };

@@ -56,7 +56,7 @@ void AM_OverlaySurface::fitToWindow()
         return;
     }
     // The kept picture keeps what fits of it; the rest starts white.
-    std::vector<uint8_t> kept(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0xFF);
+    platform::PixelBytes kept(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0xFF);
     for (int y = 0; y < std::min(h, height_); ++y) {
         std::memcpy(&kept[static_cast<size_t>(y) * static_cast<size_t>(w) * 4],
                     &kept_[static_cast<size_t>(y) * static_cast<size_t>(width_) * 4],

@@ -12,6 +12,7 @@
 #include "editor/forms/AM_Overlay.h"
 #include "gui/graphics/AM_AGG_Context.h"
 #include "platform/EditorWindow.h"
+#include "platform/PixelMemory.h"
 #include "platform/Surface.h"
 
 #include <cstdint>
@@ -56,7 +57,7 @@ private:
     platform::EditorWindow& window_;
     float zoom_;
     AM_AGG_Context context_{nullptr};
-    std::vector<uint8_t> kept_;
+    platform::PixelBytes kept_;
     int width_ = 0;
     int height_ = 0;
     std::vector<AM_Overlay*> overlays_;

@@ -14,6 +14,7 @@
 #include "gui/graphics/AM_Context.h"
 #include "gui/graphics/image/AM_ImageDrawing.h"
 #include "gui/graphics/text/AM_TextEngine.h"
+#include "platform/PixelMemory.h"
 #include "platform/Surface.h"
 
 #include <agg_basics.h>
@@ -147,7 +148,7 @@ protected:
     float colourFloats_[4] = {0, 0, 0, 1};
     agg::rgba8 colour8_{0, 0, 0, 255};
 
-    std::vector<uint8_t> pixels_;
+    platform::PixelBytes pixels_;
     int width_ = 0;
     int height_ = 0;
     agg::rendering_buffer buffer_;

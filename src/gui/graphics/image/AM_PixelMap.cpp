@@ -1,7 +1,6 @@
 #include "gui/graphics/image/AM_PixelMap.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace {
@@ -37,7 +36,8 @@ bool AM_PixelMap::create(uint32_t width, uint32_t height, uint8_t fill)
     if (!sizeAllowed(width, height))
         return false;
     const size_t bytes = size_t(width) * height * kPixelMapBytesPerPixel;
-    pixels_.reset(new (std::nothrow) uint8_t[bytes]);
+    pixels_ = std::unique_ptr<uint8_t[], AM_PixelRelease>(
+        static_cast<uint8_t*>(platform::allocatePixelMemory(bytes)), AM_PixelRelease{bytes});
     if (pixels_ == nullptr)
         return false;
     std::memset(pixels_.get(), fill, bytes);

@@ -3,11 +3,19 @@
 // rows from the top, rows packed (stride 4 x width). Sizes are capped so
 // that no file can ask for more memory than a GUI image needs.
 
+#include "platform/PixelMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 constexpr uint32_t kPixelMapBytesPerPixel = 4;
+
+// Gives a pixel map's memory back with the size it was taken with.
+struct AM_PixelRelease {
+    size_t bytes = 0;
+    void operator()(uint8_t* pixels) const noexcept { platform::freePixelMemory(pixels, bytes); }
+};
 // Longest side of an image, in pixels.
 constexpr uint32_t kPixelMapMaxSide = 16384;
 // Most pixels in one image (64 MiB of pixel data).
@@ -51,7 +59,7 @@ public:
     bool hasTransparency() const;
 
 private:
-    std::unique_ptr<uint8_t[]> pixels_;
+    std::unique_ptr<uint8_t[], AM_PixelRelease> pixels_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
 };
