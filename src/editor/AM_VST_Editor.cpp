@@ -33,14 +33,6 @@ uint32_t g_openEditors = 0;
 // The maker's folder of the normal data layout.
 constexpr const char* kMakerFolder = "Orlen";
 
-std::string narrowOf(const AM_String& text)
-{
-    std::string out(static_cast<size_t>(text.getNarrowLength()) + 1, '\0');
-    text.getNarrow(out.data(), static_cast<int32_t>(out.size()) - 1);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 std::string withSeparator(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
@@ -63,7 +55,7 @@ bool productFolder(const AM_PluginInfo& info, std::string& folder)
     AM_Directory data;
     if (getProductFolder(data, kMakerFolder, info.componentName) != 0)
         return false;
-    folder = withSeparator(narrowOf(data.path()));
+    folder = withSeparator(data.path().narrow());
     return true;
 }
 
@@ -119,8 +111,8 @@ bool AM_VST_Editor::openView(void* parentWindow, AM_VST_View_Interface& viewInte
             // What the editor says when the surface script is not there.
             AM_MissingDataPlaces places;
             places.dataFolderFound = usesDataFolderBesideModule();
-            places.moduleFolder = narrowOf(getModuleFolder());
-            places.scriptPath = folder + "Scripts/" + info->effectName + ".txt";
+            places.moduleFolder = getModuleFolder().narrow();
+            places.scriptPath = openingScript(folder, *info);
             const AM_MissingDataNotice notice = AM_missingDataNotice(places);
             viewManager_->setMissingScriptNotice(places.scriptPath.c_str(), notice.title.c_str(),
                                                  notice.text.c_str());

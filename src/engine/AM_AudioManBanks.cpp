@@ -7,8 +7,8 @@
 
 #include "engine/AM_SharedInstance.h"
 #include "foundation/AM_STD.h"
+#include "foundation/AM_WholeFile.h"
 #include "params/AM_ParaMan.h"
-#include "params/AM_WholeFile.h"
 #include "presets/folders/PresetFolder.h"
 
 #include <cstring>

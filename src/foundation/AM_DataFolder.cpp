@@ -72,22 +72,6 @@ AM_FileErr setToDocuments(AM_Directory& folder)
     return 0;
 }
 
-std::string narrowOf(const AM_String& text)
-{
-    std::string out(static_cast<size_t>(text.getNarrowLength()) + 1, 0);
-    text.getNarrow(out.data(), static_cast<int32_t>(out.size()) - 1);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-std::string joined(const std::string& folder, const std::string& name)
-{
-    std::string path = folder;
-    if (!path.empty() && path.back() != platform::kPathSeparator)
-        path += platform::kPathSeparator;
-    return path + name;
-}
-
 // The same folder, as far as the text of the two paths tells.
 bool samePath(std::string a, std::string b)
 {
@@ -115,7 +99,7 @@ std::string writableRoot(const std::string& found)
     std::string dataHome;
     if (platform::getDataHomeFolder(dataHome) != 0)
         return found;
-    const std::string userCopy = joined(dataHome, kUserCopyName);
+    const std::string userCopy = platform::joinedPath(dataHome, kUserCopyName);
     if (samePath(found, userCopy))
         return found;
     if (platform::queryEntry(userCopy.c_str()) == platform::EntryKind::folder) {
@@ -123,7 +107,7 @@ std::string writableRoot(const std::string& found)
         AM_STD::printv("%s", userCopy.c_str());
         if (!AM_updateDataFolderCopy(found, userCopy))
             AM_STD::printv("the user's copy is not wholly up to date: the next start goes on");
-        return joined(userCopy, "");
+        return platform::joinedPath(userCopy, "");
     }
     if (platform::canCreateFilesIn(found.c_str()))
         return found;
@@ -131,7 +115,7 @@ std::string writableRoot(const std::string& found)
     AM_STD::printv("%s", userCopy.c_str());
     // Built under another name and renamed when whole: a copy cut short
     // (the host quit, the disk filled) is finished by the next process.
-    const std::string building = joined(dataHome, kUserCopyBuildingName);
+    const std::string building = platform::joinedPath(dataHome, kUserCopyBuildingName);
     if (!AM_updateDataFolderCopy(found, building)) {
         AM_STD::printv("can't copy the data folder, it stays read-only");
         return found;
@@ -142,7 +126,7 @@ std::string writableRoot(const std::string& found)
         return found;
     }
     // (Another process that built it at the same time may have renamed it.)
-    return joined(userCopy, "");
+    return platform::joinedPath(userCopy, "");
 }
 
 } // namespace
@@ -183,7 +167,7 @@ AM_String getAlternateDataFolder()
         traceNarrow(s.lastResult);
         s.alternate = true;
         AM_STD::printv("using ALTERNATE_DIRECTORY");
-        s.lastResult = AM_String(writableRoot(narrowOf(s.lastResult)).c_str());
+        s.lastResult = AM_String(writableRoot(s.lastResult.narrow()).c_str());
     } else if (moduleFolder.exists(kDataFolderLinkName)) {
         AM_String linkPath(moduleFolder.path());
         linkPath.appendNarrow(kDataFolderLinkName);
@@ -195,7 +179,7 @@ AM_String getAlternateDataFolder()
             s.lastResult = AM_String(buffer);
             s.lastResult.appendChar(kSeparator);
             AM_STD::printv("%s", buffer);
-            s.lastResult = AM_String(writableRoot(narrowOf(s.lastResult)).c_str());
+            s.lastResult = AM_String(writableRoot(s.lastResult.narrow()).c_str());
         } else {
             AM_STD::printv("WRONG Link");
             AM_STD::printv("%s", buffer);

@@ -44,14 +44,6 @@ struct Walk {
     bool whole = true;
 };
 
-std::string joined(const std::string& folder, const std::string& name)
-{
-    std::string path = folder;
-    if (!path.empty() && path.back() != platform::kPathSeparator)
-        path += platform::kPathSeparator;
-    return path + name;
-}
-
 bool endsWith(const std::string& text, const char* ending)
 {
     const size_t n = std::strlen(ending);
@@ -83,7 +75,7 @@ bool isPluginsOwnFile(const std::string& name)
 void walk(const std::string& installed, const std::string& inside, int depth, Walk& out)
 {
     std::vector<platform::FolderEntry> entries;
-    if (platform::listFolder(joined(installed, inside).c_str(), entries) != 0) {
+    if (platform::listFolder(platform::joinedPath(installed, inside).c_str(), entries) != 0) {
         out.whole = false;
         return;
     }
@@ -101,7 +93,7 @@ void walk(const std::string& installed, const std::string& inside, int depth, Wa
             continue;
         }
         platform::EntryInfo info;
-        if (platform::getEntryInfo(joined(installed, name).c_str(), info) != 0) {
+        if (platform::getEntryInfo(platform::joinedPath(installed, name).c_str(), info) != 0) {
             out.whole = false;
             continue;
         }
@@ -129,13 +121,27 @@ bool write(const std::string& path, const std::vector<char>& bytes)
     return error == 0;
 }
 
+// The first of "<path>.bak", "<path>.bak0" ... "<path>.bak9" that names
+// nothing; empty when all do.
+std::string freeBackupName(const std::string& path)
+{
+    constexpr int kMostBackups = 10;
+    std::string name = path + ".bak";
+    for (int i = 0; i <= kMostBackups; ++i) {
+        if (platform::queryEntry(name.c_str()) == platform::EntryKind::missing)
+            return name;
+        name = path + ".bak" + std::to_string(i);
+    }
+    return std::string();
+}
+
 // Puts the factory file's new version where it belongs in the copy, or
 // beside the user's file there; false when it could not be written.
 bool place(const std::string& copy, const InstalledFile& file, const std::vector<char>& bytes,
            uint64_t digest, const AM_FactoryFile* before, bool withoutRecord,
            AM_DataFolderUpdate& report)
 {
-    const std::string target = joined(copy, file.name);
+    const std::string target = platform::joinedPath(copy, file.name);
     platform::EntryInfo held;
     if (platform::getEntryInfo(target.c_str(), held) != 0) {
         if (before != nullptr)
@@ -153,10 +159,18 @@ bool place(const std::string& copy, const InstalledFile& file, const std::vector
         return true;
     if (isPluginsOwnFile(file.name))
         return true;
-    const bool factoryVersion =
+    bool factoryVersion =
         readable &&
         (before != nullptr ? heldDigest == before->digest
                            : withoutRecord && held.modifiedMs + kCopySlackMs < held.placedMs);
+    // Judged by its times alone (a copy made before the list was kept), the
+    // held file is first kept under a backup name, in case its times misled
+    // (a copy restored with its times kept looks unchanged).
+    if (factoryVersion && before == nullptr) {
+        const std::string backup = freeBackupName(target);
+        if (backup.empty() || !write(backup, heldBytes))
+            factoryVersion = false;
+    }
     if (factoryVersion) {
         if (!write(target, bytes))
             return false;
@@ -196,7 +210,7 @@ bool AM_updateDataFolderCopy(const std::string& installed, const std::string& co
         return false;
     }
     for (const std::string& folder : found.folders)
-        whole = platform::createFolders(joined(copy, folder).c_str()) == 0 && whole;
+        whole = platform::createFolders(platform::joinedPath(copy, folder).c_str()) == 0 && whole;
 
     const bool withoutRecord = state == AM_FactoryRecordState::missing;
     // Files no longer installed keep their lines: should they come back,
@@ -211,8 +225,8 @@ bool AM_updateDataFolderCopy(const std::string& installed, const std::string& co
             continue;
         }
         std::vector<char> bytes;
-        bool done =
-            AM_readFileBytes(joined(installed, file.name), kMostFactoryFileBytes, bytes) == 0;
+        bool done = AM_readFileBytes(platform::joinedPath(installed, file.name),
+                                     kMostFactoryFileBytes, bytes) == 0;
         const uint64_t digest = AM_factoryDigest(bytes.data(), bytes.size());
         done = done && place(copy, file, bytes, digest, before, withoutRecord, r);
         if (done) {

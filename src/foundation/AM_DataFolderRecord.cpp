@@ -1,5 +1,7 @@
 #include "foundation/AM_DataFolderRecord.h"
 
+#include "foundation/AM_WholeFile.h"
+#include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -22,10 +24,7 @@ constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 std::string recordPath(const std::string& copy)
 {
-    std::string path = copy;
-    if (!path.empty() && path.back() != platform::kPathSeparator)
-        path += platform::kPathSeparator;
-    return path + kAM_FactoryRecordName;
+    return platform::joinedPath(copy, kAM_FactoryRecordName);
 }
 
 // One line "<digest> <size> <time> <path>"; false when it is not one.
@@ -55,26 +54,15 @@ bool readLine(const std::string& line, std::string& path, AM_FactoryFile& file)
 platform::FileError AM_readFileBytes(const std::string& path, uint64_t most,
                                      std::vector<char>& bytes)
 {
-    bytes.clear();
-    platform::FileHandle file = platform::kNoFile;
-    if (const platform::FileError error =
-            platform::openFile(path.c_str(), platform::FileAccess::read, false, file))
-        return error;
-    uint64_t size = 0;
-    platform::FileError error = platform::getFileSize(file, size);
-    if (error == 0 && size > most)
-        error = platform::fileerror::kFileTooLarge;
-    if (error == 0) {
-        bytes.resize(static_cast<size_t>(size));
-        size_t done = 0;
-        error = platform::readFile(file, bytes.data(), bytes.size(), done);
-        // A file that changed size while it was read is read as it was.
-        bytes.resize(done);
+    const AM_WholeFileResult result = AM_readWholeFile(AM_String(path.c_str()), bytes, most);
+    if (result.ok()) {
+        bytes.pop_back(); // the zero that ends the text
+        return 0;
     }
-    platform::closeFile(file);
-    if (error != 0)
-        bytes.clear();
-    return error;
+    bytes.clear();
+    if (result.step == AM_WholeFileStep::kAllocate)
+        return platform::fileerror::kFileTooLarge;
+    return result.error != 0 ? result.error : platform::fileerror::kGeneralFailure;
 }
 
 uint64_t AM_factoryDigest(const void* data, size_t size)

@@ -41,8 +41,9 @@ AM_FactoryRecordState AM_readFactoryRecord(const std::string& copy, AM_FactoryRe
 // over the old one); 0 or the error.
 platform::FileError AM_writeFactoryRecord(const std::string& copy, const AM_FactoryRecord& record);
 
-// The whole contents of a file of at most most bytes (a larger one answers
-// 223); on failure bytes is empty.
+// The whole contents of a file of at most most bytes, read as every small
+// file is (AM_readWholeFile); a larger one answers 223. On failure bytes is
+// empty.
 platform::FileError AM_readFileBytes(const std::string& path, uint64_t most,
                                      std::vector<char>& bytes);
 

@@ -222,3 +222,11 @@ bool AM_String::removeExtension()
     *this = std::move(cut);
     return true;
 }
+
+std::string AM_String::narrow() const
+{
+    std::string out(static_cast<size_t>(getNarrowLength()) + 1, '\0');
+    const int32_t written = getNarrow(out.data(), static_cast<int32_t>(out.size()) - 1);
+    out.resize(static_cast<size_t>(written > 0 ? written : 0));
+    return out;
+}

@@ -9,6 +9,7 @@
 // belongs to one thread at a time; any thread may use its own instances.
 
 #include <cstdint>
+#include <string>
 
 class AM_String {
 public:
@@ -38,6 +39,8 @@ public:
     // Bytes the narrow form of the units from index start needs (no
     // terminator): size a buffer with getNarrowLength() + 1.
     int32_t getNarrowLength(int32_t start = 0) const;
+    // The whole text's narrow form.
+    std::string narrow() const;
 
     // Unit-by-unit comparison of the whole texts; two empty strings are equal.
     bool operator==(const AM_String& other) const;

@@ -5,8 +5,8 @@
 #include "foundation/AM_DataFolder.h"
 #include "foundation/AM_LineReader.h"
 #include "foundation/AM_STD.h"
+#include "foundation/AM_WholeFile.h"
 #include "params/AM_ParameterName.h"
-#include "params/AM_WholeFile.h"
 #include "params/object/AM_ParamInfo.h"
 #include "platform/TextConversion.h"
 

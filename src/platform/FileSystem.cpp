@@ -44,10 +44,7 @@ bool entryExists(const char* path)
 
 std::string joinPath(const char* folder, const std::string& name)
 {
-    std::string path(folder);
-    if (!path.empty() && path.back() != kPathSeparator)
-        path += kPathSeparator;
-    return path + name;
+    return joinedPath(folder, name);
 }
 
 FileError copyContents(int from, int to, const char* toPath)

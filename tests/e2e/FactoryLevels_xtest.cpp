@@ -3,8 +3,9 @@
 // program chunk in the test host, plays the demo phrase without peaking
 // above -1 dBFS; the library's median lies within 4 dB of the default
 // patch, and every preset within 3 dB of the median unless its peaks or its
-// Output turned all the way up hold it lower. (No display is needed; the
-// test lives here for the plug-in module and the test host.)
+// Output turned all the way up hold it lower (and never 12 dB lower). (No
+// display is needed; the test lives here for the plug-in module and the
+// test host.)
 #include "HostApp.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ constexpr double kSpreadDb = 3.0;
 // as well.
 constexpr double kCeilingDb = -1.0;
 constexpr double kPeakHeadroomDb = 4.0;
+// However it is held down, no preset plays further below the median: one
+// that went near silent fails (the quietest, percussive ones, lie about
+// 10 dB below it).
+constexpr double kFloorDb = 12.0;
 // The instrument's largest Output ("CcOp"), as the state text writes it.
 constexpr const char* kOutputAtMaximum = "\nCcOp=200.00\n";
 
@@ -47,6 +52,7 @@ struct Level {
 // over the phrase and its tail, and the higher peak.
 Level demoLevel(const std::string& preset)
 {
+    SCOPED_TRACE(preset.empty() ? std::string("the default patch") : preset);
     std::vector<std::string> arguments = {"--plugin", KK_PLUGIN_MODULE, "--demo", "--stats"};
     if (!preset.empty()) {
         arguments.push_back("--load-program");
@@ -105,6 +111,7 @@ TEST(FactoryLevels, TheLibraryPlaysTheDemoPhraseAtTheDefaultPatchsLoudness)
     for (const Level& level : levels) {
         SCOPED_TRACE(level.preset);
         EXPECT_LE(level.rmsDb, median + kSpreadDb);
+        EXPECT_GE(level.rmsDb, median - kFloorDb);
         if (level.rmsDb < median - kSpreadDb) {
             EXPECT_TRUE(level.peakDb > kCeilingDb - kPeakHeadroomDb ||
                         outputAtMaximum(level.preset))

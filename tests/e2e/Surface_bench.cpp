@@ -477,6 +477,8 @@ void showFirstNotice(OpenSurface& surface)
 {
     surface.vm().showAlert("Bench", "warm");
     surface.idle();
+    surface.editorSurface().closeNotice();
+    surface.idle();
 }
 
 // A preset file of `bytes` bytes that reads as a state text of the

@@ -172,7 +172,6 @@ TEST_F(EditorTest, BeforeItOpensTheRectangleIsTheSizeTheEditorOpensAt)
         EXPECT_EQ(rect(e).right, 740);
         close(e);
     }
-    AM_setScreenAreaSource(nullptr);
 }
 
 // A host that can size windows but refuses a size keeps its window, and the

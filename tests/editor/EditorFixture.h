@@ -5,6 +5,7 @@
 
 #include "InterfaceFixture.h"
 
+#include "editor/AM_EditorOpeningSize.h"
 #include "editor/AM_EditorViewMan.h"
 #include "editor/AM_EditorWindowOpener.h"
 #include "editor/AM_VST_Editor.h"
@@ -52,6 +53,9 @@ protected:
     {
         InterfaceTest::TearDown();
         AM_setEditorWindowOpener(nullptr);
+        // A test that gave its own screen (and stopped early) leaves none.
+        AM_setScreenAreaSource(nullptr);
+        AM_forgetGuiSizes();
         AM_VST_Editor::resetOpenEditorCount();
         g_windows.clear();
     }

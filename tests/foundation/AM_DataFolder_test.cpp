@@ -390,6 +390,7 @@ TEST_F(DataFolderTest, ACopyWithoutARecordTellsTheFactorysFilesByTheirTimes)
     dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Bass.h2p", "bass 2, levelled");
     dir.writeFile("plugins/KestanK4.data/Presets/KestanK4/Lead.h2p", "lead");
     dir.writeFile("share/KestanK4.data/Scripts/KestanK4.txt", "script 1");
+    dir.writeFile("share/KestanK4.data/Scripts/KestanK4.txt.bak", "an older backup");
     dir.writeFile("share/KestanK4.data/Presets/KestanK4/Bass.h2p", "my bass");
     dir.writeFile("share/KestanK4.data/Presets/KestanK4/Lead.h2p", "lead");
     // Copied with its factory time, an hour before the copy was made.
@@ -403,6 +404,11 @@ TEST_F(DataFolderTest, ACopyWithoutARecordTellsTheFactorysFilesByTheirTimes)
 
     EXPECT_EQ(special(kAM_FolderPresets), dir.file("share/KestanK4.data") + "/Presets/KestanK4/");
     EXPECT_EQ(dir.readFile("share/KestanK4.data/Scripts/KestanK4.txt"), "script 2, new controls");
+    // Judged by its times alone, the replaced file is kept (its times could
+    // mislead: a copy restored with its times kept); a backup already there
+    // stays as it was.
+    EXPECT_EQ(dir.readFile("share/KestanK4.data/Scripts/KestanK4.txt.bak"), "an older backup");
+    EXPECT_EQ(dir.readFile("share/KestanK4.data/Scripts/KestanK4.txt.bak0"), "script 1");
     EXPECT_EQ(dir.readFile("share/KestanK4.data/Presets/KestanK4/Bass.h2p"), "my bass");
     EXPECT_EQ(dir.readFile("share/KestanK4.data/Presets/KestanK4/Bass.h2p.factory"),
               "bass 2, levelled");

@@ -327,11 +327,18 @@ TEST(FactoryPitch, VibratoSwingsThePitchWhereTheNotesPromiseIt)
         host->play({{0, kKey, 100.0f}}, static_cast<int64_t>((kFrom + kOver + 0.2) * rate));
         const double expected = equalTempered(kKey);
         std::vector<double> pitches;
+        size_t windows = 0;
         for (auto at = static_cast<size_t>(kFrom * rate); at < (kFrom + kOver) * rate;
-             at += kShortHop)
-            pitches.push_back(cents(periodicPitch(host->left, at, kShortWindow, rate,
-                                                  expected / kSearchRatio, expected * kSearchRatio),
-                                    expected));
+             at += kShortHop, ++windows) {
+            const double pitch = periodicPitch(host->left, at, kShortWindow, rate,
+                                               expected / kSearchRatio, expected * kSearchRatio);
+            if (pitch > 0.0)
+                pitches.push_back(cents(pitch, expected));
+        }
+        // A window without a pitch says nothing of the swing; most must have one.
+        EXPECT_GE(pitches.size() * 4, windows * 3) << "too few windows with a pitch";
+        if (pitches.empty())
+            return 0.0;
         std::sort(pitches.begin(), pitches.end());
         return pitches[pitches.size() * 9 / 10] - pitches[pitches.size() / 10];
     };

@@ -75,14 +75,6 @@ constexpr const char* kTagFileLockedText = "tag file can't be written";
 constexpr const char* kDragRefusedTitle = "Presets not dragged";
 
 // The whole narrow (UTF-8) form of a text, however long.
-std::string narrowOf(const AM_String& text)
-{
-    std::string narrow(static_cast<size_t>(text.getNarrowLength()) + 1, '\0');
-    narrow.resize(static_cast<size_t>(
-        std::max(text.getNarrow(narrow.data(), static_cast<int32_t>(narrow.size()) - 1), 0)));
-    return narrow;
-}
-
 // The item's file name as the user sees it in a file manager.
 std::string fileNameOf(const PresetListItem& item)
 {
@@ -90,7 +82,7 @@ std::string fileNameOf(const PresetListItem& item)
         return item.name();
     AM_String name;
     item.file()->getName(name);
-    return narrowOf(name);
+    return name.narrow();
 }
 
 // A name for a notice: its line breaks shown as a pilcrow.
@@ -445,7 +437,7 @@ PresetListItem* AM_View_PresetSelector::firstUncarried()
             continue;
         }
         // An empty path is left out of the list, as getDragData leaves it.
-        const std::string path = narrowOf(item->file()->path());
+        const std::string path = item->file()->path().narrow();
         if (!path.empty() && !pathListCarries(path)) {
             return item;
         }
@@ -572,7 +564,7 @@ const char* AM_View_PresetSelector::getDragData()
             continue;
         }
         // The whole path, however long its UTF-8 form.
-        const std::string narrow = narrowOf(item->file()->path());
+        const std::string narrow = item->file()->path().narrow();
         if (narrow.empty()) {
             continue;
         }

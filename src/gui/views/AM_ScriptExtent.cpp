@@ -2,19 +2,19 @@
 
 #include "gui/views/AM_ScriptExtent.h"
 
+#include "foundation/AM_WholeFile.h"
 #include "gui/views/AM_ScriptLine.h"
 #include "gui/views/AM_ScriptReader.h"
 #include "gui/views/AM_ViewMan.h"
-#include "platform/FileSystemPath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -76,15 +76,10 @@ void AM_ScriptExtent::ofFile(const char* path, float& width, float& height)
     height = AM_ViewMan::kMinEditorHeight;
     if (path == nullptr)
         return;
-    std::ifstream file(platform::fileSystemPath(path), std::ios::binary);
-    if (!file)
+    // Read as the view manager reads it: only a regular file, never waiting
+    // on a pipe or device, and refused unread when it is too large.
+    std::vector<char> text;
+    if (!AM_readWholeFile(AM_String(path), text, AM_ViewMan::kMaxScriptBytes).ok() || text.empty())
         return;
-    std::string text;
-    char chunk[1 << 14];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, size_t(file.gcount()));
-        if (text.size() > AM_ViewMan::kMaxScriptBytes)
-            return;
-    }
-    ofText(text.data(), text.size(), width, height);
+    ofText(text.data(), text.size() - 1, width, height);
 }

@@ -50,14 +50,6 @@ std::string inScripts(const char* folder, const std::string& name)
     return path + name;
 }
 
-std::string narrow(const AM_String& text)
-{
-    std::string out(size_t(text.getNarrowLength()) + 1, '\0');
-    text.getNarrow(out.data(), int32_t(out.size()));
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 } // namespace
 
 float AM_ViewMan::zoomForScale(float scale)
@@ -180,7 +172,7 @@ void AM_ViewMan::setupFolders()
     if (getSpecialFolder(support, kAM_FolderSupport, 0, kMakerFolder, info->componentName) != 0) {
         return;
     }
-    const std::string themes = narrow(support.path()) + kThemesFolder + "/";
+    const std::string themes = support.path().narrow() + kThemesFolder + "/";
     AM_Directory folder{AM_String(themes.c_str())};
     AM_DirectoryIterator listing(folder, nullptr);
     // Listing order, folders only.
@@ -192,7 +184,7 @@ void AM_ViewMan::setupFolders()
         }
         AM_String name;
         owned->getName(name);
-        names.push_back(narrow(name));
+        names.push_back(name.narrow());
     }
     const std::string script = std::string(getPluginName()) + ".txt";
     uint32_t alternative = 1;

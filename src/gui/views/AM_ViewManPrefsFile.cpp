@@ -5,12 +5,12 @@
 #include "foundation/AM_DataFolder.h"
 #include "foundation/AM_LineReader.h"
 #include "foundation/AM_STD.h"
+#include "foundation/AM_WholeFile.h"
 #include "gui/views/AM_InstanceRecord.h"
 #include "gui/views/AM_PreferenceText.h"
 #include "gui/views/AM_ScriptLine.h"
 #include "gui/views/AM_ScriptWriter.h"
 #include "gui/views/AM_ViewMan.h"
-#include "params/AM_WholeFile.h"
 
 #include <cstring>
 #include <string>

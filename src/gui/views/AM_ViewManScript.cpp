@@ -8,7 +8,7 @@
 #include "gui/views/AM_ScriptReader.h"
 #include "gui/views/AM_ScriptState.h"
 #include "gui/views/AM_ViewMan.h"
-#include "params/AM_WholeFile.h"
+#include "foundation/AM_WholeFile.h"
 #include "params/object/AM_ParamInfo.h"
 #include "platform/FileSystem.h"
 #include "presets/AM_View_Interface.h"

@@ -3,7 +3,7 @@
 #include "foundation/AM_FileOperations.h"
 #include "foundation/AM_NarrowPath.h"
 #include "foundation/AM_STD.h"
-#include "params/AM_WholeFile.h"
+#include "foundation/AM_WholeFile.h"
 #include "platform/Clock.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"

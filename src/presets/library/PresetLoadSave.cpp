@@ -5,7 +5,7 @@
 #include "foundation/AM_FileMessages.h"
 #include "foundation/AM_FileOperations.h"
 #include "foundation/AM_STD.h"
-#include "params/AM_WholeFile.h"
+#include "foundation/AM_WholeFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Trace.h"
 #include "presets/library/PresetFxp.h"

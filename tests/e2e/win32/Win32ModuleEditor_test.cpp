@@ -567,10 +567,12 @@ TEST_F(ModuleEditorTest, LoadingAndUnloadingAgainAndAgainLeavesNoHandlesBehind)
     ASSERT_EQ(showEditorOnceAndUnload(path), "");
     const long before = processHandles();
     ASSERT_GT(before, 0);
-    constexpr int kCycles = 5;
+    constexpr int kCycles = 8;
     for (int i = 0; i < kCycles; ++i)
         ASSERT_EQ(showEditorOnceAndUnload(path), "") << "cycle " << i;
-    EXPECT_EQ(processHandles(), before);
+    // A leak keeps at least one handle a cycle; the system's own workers
+    // may hold one or two more or fewer at any moment.
+    EXPECT_LT(processHandles() - before, kCycles / 2);
 }
 
 // Runs a program of the build (it lies beside this test) with arguments, as

@@ -318,7 +318,7 @@ TEST_F(PresetSelectorTest, APresetThatCannotBeLoadedIsToldOnAClick)
     for (std::string f = dir.file("Pads"); f.size() >= dir.path().size();
          f = f.substr(0, f.rfind('/')))
         ::chmod(f.c_str(), 0755);
-    ASSERT_EQ(::chmod(dir.file("Pads/Locked.h2p").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir.file("Pads/Locked.h2p").c_str(), 0000), 0);
     drags->alerts.clear();
     const int locked = rowOf("Locked");
     EXPECT_EQ(testsupport::runUnprivileged([&] {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <string>
 
 namespace AM_ScriptExtent_test {
@@ -79,6 +83,21 @@ TEST(ScriptExtentTest, AFileIsReadAndAMissingOneGivesTheSmallestEditor)
     EXPECT_EQ(width, AM_ViewMan::kMinEditorWidth);
     EXPECT_EQ(height, AM_ViewMan::kMinEditorHeight);
 }
+
+#ifndef _WIN32
+// A pipe in the script's place is not opened to wait for a writer: the
+// host's call for the editor's size answers at once.
+TEST(ScriptExtentTest, APipeInTheScriptsPlaceGivesTheSmallestEditorWithoutWaiting)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("gui.txt").c_str(), 0600), 0);
+    float width = 0.0f;
+    float height = 0.0f;
+    AM_ScriptExtent::ofFile(dir.file("gui.txt").c_str(), width, height);
+    EXPECT_EQ(width, AM_ViewMan::kMinEditorWidth);
+    EXPECT_EQ(height, AM_ViewMan::kMinEditorHeight);
+}
+#endif
 
 } // namespace
 

@@ -250,6 +250,8 @@ TEST_F(X11PumpBudgetTest, AFloodIsTakenABudgetAtATimeAndTheWindowStillDraws)
 // waits for the server: their only requests are the pictures they send.
 TEST_F(X11PumpBudgetTest, APumpReadsItsBudgetIntoAnEmptyQueueAndNeitherItNorAPresentWaits)
 {
+    if (!x11::X11EventReader::bounded())
+        GTEST_SKIP() << "without libX11-xcb a pump reads whatever Xlib reads";
     // A budget whose floods fit the connection's socket whole (a few
     // kilobytes; the server keeps the rest until it is read).
     constexpr int kBudget = 20;
@@ -279,14 +281,12 @@ TEST_F(X11PumpBudgetTest, APumpReadsItsBudgetIntoAnEmptyQueueAndNeitherItNorAPre
     };
 
     ASSERT_TRUE(flood(3 * kBudget));
-    if (x11::X11EventReader::bounded()) {
-        for (int i = 0; i < 3; ++i) {
-            const x11::X11PumpReport report = pump();
-            EXPECT_TRUE(report.read);
-            EXPECT_EQ(report.taken, kBudget);
-            EXPECT_EQ(report.exposuresShown, 1);
-            EXPECT_EQ(queuedInXlib(), 0);
-        }
+    for (int i = 0; i < 3; ++i) {
+        const x11::X11PumpReport report = pump();
+        EXPECT_TRUE(report.read);
+        EXPECT_EQ(report.taken, kBudget);
+        EXPECT_EQ(report.exposuresShown, 1);
+        EXPECT_EQ(queuedInXlib(), 0);
     }
     // Xlib reads all there is (as while waiting for a reply): the pumps take
     // the queue first, and the flood that came meanwhile afterwards.

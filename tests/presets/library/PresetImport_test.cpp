@@ -241,8 +241,10 @@ TEST_F(ImportTest, ADropBringsInABoundedNumberOfFilesAndBytes)
     auto run = list->startImport(paths.c_str(), root, true,
                                  PresetImportLimits{10, 2 * kMaxPresetFileBytes});
     ASSERT_NE(run, nullptr);
-    while (!list->continueImport(*run, UINT32_MAX)) {
-    }
+    bool done = false;
+    for (int calls = 0; !done && calls < 100000; ++calls)
+        done = list->continueImport(*run, UINT32_MAX);
+    ASSERT_TRUE(done);
     EXPECT_EQ(run->report.imported, 2);
     EXPECT_EQ(run->report.refused, 1);
     EXPECT_NE(run->report.firstReason.find("\"B2.h2p\" was not taken: this editor has imported as "

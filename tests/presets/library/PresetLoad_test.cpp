@@ -172,7 +172,7 @@ TEST_F(LoadTest, FilesThatCannotBeReadSayWhy)
 #ifndef _WIN32
     // A file its user may not read (as root: the child becomes nobody).
     write(folder + "Locked.h2p", "locked state");
-    ASSERT_EQ(::chmod(dir.file(folder + "Locked.h2p").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir.file(folder + "Locked.h2p").c_str(), 0000), 0);
     for (std::string f = dir.file(presets()); f.size() >= dir.path().size();
          f = f.substr(0, f.rfind('/')))
         ::chmod(f.c_str(), 0755);

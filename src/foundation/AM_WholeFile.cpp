@@ -1,4 +1,4 @@
-#include "params/AM_WholeFile.h"
+#include "foundation/AM_WholeFile.h"
 
 #include "foundation/AM_File.h"
 #include "foundation/AM_FileOperations.h"
@@ -56,7 +56,7 @@ AM_WholeFileResult AM_writeWholeFile(AM_Directory& folder, const AM_String& name
     path.append(name);
     if (const AM_FileErr error = AM_writeFileReplacing(path, data, size)) {
         result.step = error == platform::fileerror::kDiskFull ? AM_WholeFileStep::kWrite
-                                                               : AM_WholeFileStep::kCreate;
+                                                              : AM_WholeFileStep::kCreate;
         result.error = error;
     }
     return result;
