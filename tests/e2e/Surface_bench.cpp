@@ -32,6 +32,7 @@
 #include "plugin/vst/PluginEntry.h"
 #include "plugin/vst/VstEvents.h"
 #include "presets/AM_View_Interface.h"
+#include "presets/folders/PresetFileFilters.h"
 #include "presets/folders/PresetFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -439,8 +440,8 @@ struct FolderRow {
         return view != nullptr;
     }
     // Drops the path list (a copy), then idles until it is imported, each
-    // call timed.
-    void dropAndImport(OpenSurface& surface, const std::string& list, LongestCall& longest,
+    // call timed; false when the drop was still pending after all of them.
+    bool dropAndImport(OpenSurface& surface, const std::string& list, LongestCall& longest,
                        int* idles = nullptr)
     {
         surface.vm().importTally() = {};
@@ -454,6 +455,7 @@ struct FolderRow {
             if (idles != nullptr)
                 ++*idles;
         }
+        return !view->hasPendingDrop();
     }
     // Removes the folder's files whose names begin with the prefix.
     void removeFiles(const std::string& prefix) const
@@ -518,8 +520,8 @@ void BM_SurfaceImport256LongestCall(benchmark::State& state)
         }
         ++round;
         state.ResumeTiming();
-        row.dropAndImport(surface, list, longest, &idles);
-        if (surface.vm().importTally().files != kFiles) {
+        if (!row.dropAndImport(surface, list, longest, &idles) ||
+            surface.vm().importTally().files != kFiles) {
             state.SkipWithError("the drop was not imported whole");
             return;
         }
@@ -550,9 +552,16 @@ void BM_SurfaceImportLargeLongestCall(benchmark::State& state)
         state.PauseTiming();
         row.removeFiles("Large");
         const std::string path = source + "Large " + std::to_string(round) + ".h2p";
-        writePreset(path, size_t(state.range(0)) << 10, std::to_string(round++));
+        const size_t bytes = size_t(state.range(0)) << 10;
+        writePreset(path, bytes, std::to_string(round++));
         state.ResumeTiming();
-        row.dropAndImport(surface, path, longest);
+        // Taken when it may be a preset, refused when it is larger.
+        const int32_t expected = bytes <= kMaxPresetFileBytes ? 1 : 0;
+        if (!row.dropAndImport(surface, path, longest) ||
+            surface.vm().importTally().files != expected) {
+            state.SkipWithError("the file was not imported or refused as its size asks");
+            return;
+        }
     }
     state.counters["longest_ms"] = longest.ms();
 }
@@ -592,7 +601,11 @@ void BM_SurfaceImportSameSizeLongestCall(benchmark::State& state)
         }
         ++round;
         state.ResumeTiming();
-        row.dropAndImport(surface, list, longest);
+        if (!row.dropAndImport(surface, list, longest) ||
+            surface.vm().importTally().files != kFiles) {
+            state.SkipWithError("the drop was not imported whole");
+            return;
+        }
     }
     state.counters["longest_ms"] = longest.ms();
 }
@@ -626,6 +639,10 @@ void BM_SurfaceDropBodyLongestCall(benchmark::State& state)
         });
         for (int i = 0; i < 100000 && row.view->hasPendingDrop(); ++i)
             longest.time([&] { surface.idle(); });
+        if (row.view->hasPendingDrop()) {
+            state.SkipWithError("the drop was never decided");
+            return;
+        }
     }
     state.counters["longest_ms"] = longest.ms();
 }
@@ -655,10 +672,22 @@ void BM_SurfacePresetClickLargeLongestCall(benchmark::State& state)
     showFirstNotice(surface);
     const AM_Rect b = list->getBounds();
     LongestCall longest;
+    const bool loads = (size_t(state.range(0)) << 10) <= kMaxPresetFileBytes;
     for (auto _ : state) {
         surface.click(b.x + 20.0f, b.y + 8.0f);
         for (int i = 0; i < 4; ++i)
             longest.time([&] { surface.idle(); });
+        // Loaded when it may be a preset, else told in the notice.
+        state.PauseTiming();
+        const char* name = host->getCurrentPresetName(nullptr);
+        const bool loaded = name != nullptr && std::strcmp(name, "!Large") == 0;
+        const bool told = surface.editorSurface().noticeUp();
+        surface.editorSurface().closeNotice();
+        state.ResumeTiming();
+        if (loads ? !loaded : !told) {
+            state.SkipWithError("the click did not load the preset or tell why not");
+            return;
+        }
     }
     state.counters["longest_ms"] = longest.ms();
 }
